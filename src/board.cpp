@@ -1,0 +1,64 @@
+#include "board.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+
+// Every cell starts empty; nothing resets the board during a run.
+std::array<char, 9> board = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+namespace {
+
+// The eight lines in the order they are tested: rows, columns, diagonals.
+constexpr std::array<std::array<std::size_t, 3>, 8> kLines = {{
+    {0, 1, 2},
+    {3, 4, 5},
+    {6, 7, 8},
+    {0, 3, 6},
+    {1, 4, 7},
+    {2, 5, 8},
+    {0, 4, 8},
+    {2, 4, 6},
+}};
+
+// Returns true when the line's three cells hold the same mark.
+bool line_complete(const std::array<std::size_t, 3>& line) {
+  const char first = board.at(line[0]);
+  return first != ' ' && first == board.at(line[1]) && first == board.at(line[2]);
+}
+
+// Writes the line above and below each row of cells: just the two bars.
+void show_spacer() { std::cout << "      |      |   " << std::endl; }
+
+// Writes the three cells of one row, left to right, between the bars.
+void show_row(std::size_t row) {
+  const std::size_t left = row * 3;
+  std::cout << "   " << board.at(left) << "  |   " << board.at(left + 1) << "  |   "
+            << board.at(left + 2) << std::endl;
+}
+
+}  // namespace
+
+int count_board(char mark) {
+  return static_cast<int>(std::count(board.begin(), board.end(), mark));
+}
+
+char check_winner() {
+  for (const auto& line : kLines) {
+    if (line_complete(line)) {
+      return board.at(line[0]);
+    }
+  }
+  return count_board('X') + count_board('O') > 8 ? 'D' : 'C';
+}
+
+void show_board() {
+  for (std::size_t row = 0; row < 3; ++row) {
+    if (row > 0) {
+      std::cout << "--------------------" << std::endl;
+    }
+    show_spacer();
+    show_row(row);
+    show_spacer();
+  }
+}

@@ -1,0 +1,24 @@
+#include <iostream>
+
+#include "game.h"
+
+// Writes the mode menu, plays one game in the chosen mode and returns 0.
+// Anything but 1 or 2, including no entry at all, ends the run after one
+// message.
+int main() {
+  std::cout << "1. Computer VS Player." << std::endl;
+  std::cout << "2. Player VS Player." << std::endl;
+  std::cout << "Select Game Mode." << std::endl;
+  int mode = 0;
+  if (!(std::cin >> mode)) {
+    mode = 0;
+  }
+  if (mode == 1) {
+    computer_vs_player();
+  } else if (mode == 2) {
+    player_vs_player();
+  } else {
+    std::cout << "Please Select Valid Game Mode." << std::endl;
+  }
+  return 0;
+}

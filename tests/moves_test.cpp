@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board.h"
+#include "console_fixture.h"
+#include "moves.h"
+
+namespace {
+
+const std::string kPrompt = "Select Your Position (1 - 9):";
+const std::string kRange = "Please Select Your Choice From (1 - 9). \n";
+const std::string kTaken = "Please Select An Empty Position.\n";
+
+using PlayerChoiceTest = ConsoleTest;
+
+TEST_F(PlayerChoiceTest, CentreEntryMarksIndexFour) {
+  type("5\n");
+  get_x_player_choice();
+  EXPECT_EQ(board_cells(), "    X    ");
+  EXPECT_EQ(output(), kPrompt);
+}
+
+TEST_F(PlayerChoiceTest, OPlayerWritesO) {
+  type("9\n");
+  get_o_player_choice();
+  EXPECT_EQ(board_cells(), "        O");
+}
+
+// What is typed at the prompt, and all that must be written in answer.
+struct Dialogue {
+  const char* name;
+  const char* typed;
+  std::string expected_output;
+};
+
+// Shows a case by its name in test listings.
+void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
+
+// Entries that are refused before the final, valid 5.
+class BadEntryTest : public ConsoleTest, public ::testing::WithParamInterface<Dialogue> {};
+
+TEST_P(BadEntryTest, IsAnsweredAndAskedAgain) {
+  set_board("  O      ");
+  type(GetParam().typed);
+  get_x_player_choice();
+  EXPECT_EQ(output(), GetParam().expected_output);
+  EXPECT_EQ(board_cells(), "  O X    ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BadEntryTest,
+    ::testing::Values(Dialogue{"Zero", "0\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"Ten", "10\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"Negative", "-3\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"TakenCell", "3\n5\n", kPrompt + kTaken + kPrompt},
+                      Dialogue{"TakenAndOutOfRangeOnOneLine", "3 12\n5\n",
+                               kPrompt + kTaken + kPrompt + kRange + kPrompt},
+                      // A word is dropped with the rest of its line, so it gets one answer.
+                      Dialogue{"Word", "abc\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"SeveralWords", "one two three\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"TooLargeForInt", "99999999999\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"TooSmallForInt", "-99999999999\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"LoneSign", "+\n5\n", kPrompt + kRange + kPrompt},
+                      Dialogue{"BlankLinesAreSkipped", "\n\n  \n5\n", kPrompt}),
+    CaseName());
+
+TEST_F(PlayerChoiceTest, TwoNumbersOnOneLineAnswerTwoPrompts) {
+  type("3 7\n");
+  get_x_player_choice();
+  EXPECT_EQ(board_cells(), "  X      ");
+  get_o_player_choice();
+  EXPECT_EQ(board_cells(), "  X   O  ");
+  EXPECT_EQ(output(), kPrompt + kPrompt);
+}
+
+TEST_F(PlayerChoiceTest, NumberFollowedByLettersKeepsTheLettersForTheNextEntry) {
+  type("4x\n6\n");
+  get_x_player_choice();
+  get_o_player_choice();
+  EXPECT_EQ(board_cells(), "   X O   ");
+  EXPECT_EQ(output(), kPrompt + kPrompt + kRange + kPrompt);
+}
+
+// Input that ends before a usable entry.
+class EndOfInputTest : public ConsoleTest, public ::testing::WithParamInterface<Dialogue> {};
+
+TEST_P(EndOfInputTest, LeavesTheBoardAndStandardInputFailed) {
+  type(GetParam().typed);
+  get_x_player_choice();
+  EXPECT_EQ(output(), GetParam().expected_output);
+  EXPECT_EQ(board_cells(), "         ");
+  EXPECT_TRUE(std::cin.fail());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, EndOfInputTest,
+    ::testing::Values(Dialogue{"Nothing", "", kPrompt},
+                      Dialogue{"OnlyWhiteSpace", " \n\t\n", kPrompt},
+                      Dialogue{"AfterAWord", "abc", kPrompt + kRange + kPrompt},
+                      Dialogue{"AfterATooLargeNumber", "12345678901", kPrompt + kRange + kPrompt},
+                      Dialogue{"AfterOutOfRange", "0\n", kPrompt + kRange + kPrompt}),
+    CaseName());
+
+TEST_F(PlayerChoiceTest, LastNumberWithoutLineEndIsStillTaken) {
+  type("8");
+  get_x_player_choice();
+  EXPECT_EQ(board_cells(), "       X ");
+  EXPECT_FALSE(std::cin.fail());
+}
+
+// Boards on which the computer moves, from the empty one to the last two
+// empty cells; each must get one more O, in a cell that was empty.
+class ComputerChoiceTest : public ConsoleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ComputerChoiceTest, FillsExactlyOneEmptyCellWithO) {
+  const std::string before = GetParam();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    set_board(before);
+    get_computer_choice();
+    const std::string after = board_cells();
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (after[i] != before[i]) {
+        ++changed;
+        EXPECT_EQ(before[i], ' ') << "cell " << i << " was taken";
+        EXPECT_EQ(after[i], 'O');
+      }
+    }
+    EXPECT_EQ(changed, 1);
+  }
+  EXPECT_EQ(output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ComputerChoiceTest,
+                         ::testing::Values("         ", "X        ", "XOX X    ", "XOXOX  X ",
+                                           "XOXOXOX  ", " OXOXOXOX", "XOXOXOX X"));
+
+}  // namespace

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Plays the built game through a pipe, as a person types, and compares what it
+writes with whole transcripts, character by character.
+
+Usage: transcript_test.py [unittest arguments] -- COMMAND...
+COMMAND runs the game, for instance build/debug/tictactoe, or an emulator
+followed by the executable.
+"""
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+COMMAND = []
+
+MENU = "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n"
+BAD_MODE = "Please Select Valid Game Mode.\n"
+PROMPT = "Select Your Position (1 - 9):"
+RANGE = "Please Select Your Choice From (1 - 9). \n"
+TAKEN = "Please Select An Empty Position.\n"
+DRAW = "Game is Draw.\n"
+SPACER = "      |      |   \n"
+SEPARATOR = "--------------------\n"
+EMPTY = " " * 9
+
+
+def drawing(cells):
+    """Returns the eleven lines that show a board given as nine characters."""
+    rows = []
+    for top in (0, 3, 6):
+        left, middle, right = cells[top:top + 3]
+        rows.append(SPACER + f"   {left}  |   {middle}  |   {right}\n" + SPACER)
+    return SEPARATOR.join(rows)
+
+
+def turn(cells, line, replies=""):
+    """Returns one pass at a person's move: the board, the turn line, the
+    prompt and whatever the refused entries of that move were answered."""
+    return drawing(cells) + line + "\n" + PROMPT + replies
+
+
+def play(typed):
+    """Runs the game with typed as its whole standard input; returns what it
+    wrote to standard output after checking that it exited 0 and was silent
+    on standard error."""
+    env = dict(os.environ, WINEDEBUG="-all")
+    result = subprocess.run(COMMAND, input=typed.encode("utf-8", "surrogateescape"), capture_output=True,
+                            timeout=120, env=env, check=False)
+    assert result.returncode == 0, f"exit status {result.returncode}"
+    assert result.stderr == b"", f"standard error: {result.stderr!r}"
+    # A Windows build ends its lines with CR LF.
+    return result.stdout.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
+
+
+class Menu(unittest.TestCase):
+    def test_anything_but_one_or_two_ends_the_run_after_one_message(self):
+        for typed in ["3\n", "0\n", "-1\n", "abc\n", "99999999999\n", "", "\n \n", "12\n", "1.5\n"[1:]]:
+            with self.subTest(typed=typed):
+                self.assertEqual(play(typed), MENU + BAD_MODE)
+
+    def test_end_of_input_at_a_name_prompt_ends_on_a_fresh_line(self):
+        self.assertEqual(play("2\n"), MENU + "Enter X Player Name:\n")
+        self.assertEqual(play("2\nAnn\n"), MENU + "Enter X Player Name:Enter O Player Name;\n")
+        self.assertEqual(play("1"), MENU + "Enter Your Name:\n")
+
+
+NAMES = MENU + "Enter X Player Name:Enter O Player Name;"
+
+
+class TwoPlayerGame(unittest.TestCase):
+    def test_x_wins_on_the_top_row(self):
+        self.assertEqual(
+            play("2\nAnn\nBob\n1\n4\n2\n5\n3\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.")
+            + turn("X        ", "Bob's Turn.")
+            + turn("X  O     ", "Ann's Turn.")
+            + turn("XX O     ", "Bob's Turn.")
+            + turn("XX OO    ", "Ann's Turn.")
+            + drawing("XXXOO    ")
+            + "AnnWon The Game.\n")
+
+    def test_o_wins_on_the_middle_row(self):
+        self.assertEqual(
+            play("2\nAnn\nBob\n1\n4\n2\n5\n9\n6\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.")
+            + turn("X        ", "Bob's Turn.")
+            + turn("X  O     ", "Ann's Turn.")
+            + turn("XX O     ", "Bob's Turn.")
+            + turn("XX OO    ", "Ann's Turn.")
+            + turn("XX OO   X", "Bob's Turn.")
+            + drawing("XX OOO  X")
+            + "BobWon The Game.\n")
+
+    def test_draw_follows_the_ninth_entry_without_a_new_drawing(self):
+        self.assertEqual(
+            play("2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.")
+            + turn("X        ", "Bob's Turn.")
+            + turn("XO       ", "Ann's Turn.")
+            + turn("XOX      ", "Bob's Turn.")
+            + turn("XOX O    ", "Ann's Turn.")
+            + turn("XOXXO    ", "Bob's Turn.")
+            + turn("XOXXOO   ", "Ann's Turn.")
+            + turn("XOXXOO X ", "Bob's Turn.")
+            + turn("XOXXOOOX ", "Ann's Turn.")
+            + DRAW)
+
+    def test_ninth_move_completing_a_line_wins(self):
+        self.assertEqual(
+            play("2\nAnn\nBob\n1\n2\n3\n4\n5\n6\n8\n7\n9\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.")
+            + turn("X        ", "Bob's Turn.")
+            + turn("XO       ", "Ann's Turn.")
+            + turn("XOX      ", "Bob's Turn.")
+            + turn("XOXO     ", "Ann's Turn.")
+            + turn("XOXOX    ", "Bob's Turn.")
+            + turn("XOXOXO   ", "Ann's Turn.")
+            + turn("XOXOXO X ", "Bob's Turn.")
+            + turn("XOXOXOOX ", "Ann's Turn.")
+            + drawing("XOXOXOOXX")
+            + "AnnWon The Game.\n")
+
+    def test_bad_entries_are_answered_and_asked_again(self):
+        self.assertEqual(
+            play("2\nAnn\nBob\n0\n10\n-3\nabc def\n99999999999\n5\n5\n1\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.", (RANGE + PROMPT) * 5)
+            + turn("    X    ", "Bob's Turn.", TAKEN + PROMPT)
+            + turn("O   X    ", "Ann's Turn.")
+            + "\n")
+
+    def test_name_typed_as_words_gives_both_names_and_the_first_entry(self):
+        self.assertEqual(
+            play("2\nAnn Lee 5\n"),
+            NAMES
+            + turn(EMPTY, "Ann's Turn.")
+            + turn("    X    ", "Lee's Turn.")
+            + "\n")
+
+    def test_names_of_any_length_and_bytes_are_taken_as_typed(self):
+        # \udcff stands for the byte 0xff, which is not UTF-8.
+        name = "Zo\u00eb-" + "x" * 5000 + "\udcff"
+        self.assertEqual(play(f"2\n{name}\t{name}\n"),
+                         NAMES + turn(EMPTY, name + "'s Turn.") + "\n")
+
+
+# One whole game against the computer, in the tokens that make it up.
+TOKEN = re.compile(
+    "(?P<board>(?:" + re.escape(SPACER) + "   (.)  \\|   (.)  \\|   (.)\n" + re.escape(SPACER)
+    + "(?:" + re.escape(SEPARATOR) + ")?){3})"
+    + "|(?P<turn>Ann 's Turn\\.\n)|(?P<prompt>" + re.escape(PROMPT) + ")"
+    + "|(?P<taken>" + re.escape(TAKEN) + ")"
+    + "|(?P<end>Ann Won The Game!\n|Computer Won The Game\\.\n|Game is Draw\\.\n)")
+LINES = [(0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8), (2, 4, 6)]
+
+
+def cells_of(board_text):
+    """Returns the nine cells that a drawing shows."""
+    return "".join(re.findall("   (.)  \\|   (.)  \\|   (.)\n", board_text)[r][c]
+                   for r in range(3) for c in range(3))
+
+
+def has_line(cells, mark):
+    return any(all(cells[i] == mark for i in line) for line in LINES)
+
+
+class ComputerGame(unittest.TestCase):
+    def tokens(self, out):
+        """Splits a game into (kind, text) tokens, failing on anything else."""
+        start = MENU + "Enter Your Name:"
+        self.assertTrue(out.startswith(start), out[:200])
+        position, found = len(start), []
+        while position < len(out):
+            match = TOKEN.match(out, position)
+            self.assertIsNotNone(match, f"unexpected text: {out[position:position + 80]!r}")
+            found.append((match.lastgroup, match.group(match.lastgroup)))
+            position = match.end()
+        return found
+
+    def test_whole_games_keep_to_the_rules_whatever_the_computer_draws(self):
+        for game in range(10):
+            with self.subTest(game=game):
+                self.check_game(self.tokens(play("1\nAnn\n1\n2\n3\n4\n5\n6\n7\n8\n9\n")))
+
+    def check_game(self, tokens):
+        kinds = [kind for kind, _ in tokens]
+        self.assertEqual(kinds[-1], "end")
+        boards = [cells_of(text) for kind, text in tokens if kind == "board"]
+        self.assertEqual(boards[0], EMPTY)
+        # A pass with a turn line is the person's and adds an X; a pass
+        # without one is the computer's, which moves at once and adds an O.
+        passes = "".join("b" if kind == "board" else "t" if kind == "turn" else ""
+                         for kind in kinds).split("b")[1:]
+        for before, after, pass_kinds in zip(boards, boards[1:], passes):
+            added = [(a, b) for a, b in zip(before, after) if a != b]
+            self.assertEqual(added, [(" ", "X" if pass_kinds == "t" else "O")],
+                             f"{before!r} -> {after!r}")
+        end, last = tokens[-1][1], boards[-1]
+        if end == DRAW:
+            # The draw stands below the ninth entry, the board not drawn again.
+            self.assertEqual(kinds[-4:], ["board", "turn", "prompt", "end"])
+            self.assertEqual(last.count(" "), 1)
+        else:
+            self.assertEqual(kinds[-2], "board")
+            mark = "X" if end.startswith("Ann") else "O"
+            self.assertTrue(has_line(last, mark), last)
+
+    def test_turn_line_has_a_space_before_the_apostrophe(self):
+        out = play("1\nAnn\n")
+        self.assertEqual(out, MENU + "Enter Your Name:" + turn(EMPTY, "Ann 's Turn.") + "\n")
+
+
+def main():
+    separator = sys.argv.index("--")
+    COMMAND.extend(sys.argv[separator + 1:])
+    unittest.main(argv=sys.argv[:separator], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

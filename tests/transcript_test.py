@@ -49,6 +49,8 @@ def play(typed):
                             timeout=120, env=env, check=False)
     assert result.returncode == 0, f"exit status {result.returncode}"
     assert result.stderr == b"", f"standard error: {result.stderr!r}"
+    # To a pipe the console is never cleared: not one escape sequence.
+    assert b"\x1b" not in result.stdout, "escape sequence written to a pipe"
     # A Windows build ends its lines with CR LF.
     return result.stdout.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
 

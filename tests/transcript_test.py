@@ -51,8 +51,10 @@ def play(typed):
     assert result.stderr == b"", f"standard error: {result.stderr!r}"
     # To a pipe the console is never cleared: not one escape sequence.
     assert b"\x1b" not in result.stdout, "escape sequence written to a pipe"
-    # A Windows build ends its lines with CR LF.
-    return result.stdout.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
+    out = result.stdout.decode("utf-8", "surrogateescape")
+    if COMMAND[-1].endswith(".exe"):
+        out = out.replace("\r\n", "\n")  # A Windows build ends its lines with CR LF.
+    return out
 
 
 class Menu(unittest.TestCase):

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Plays the built game in a real terminal window (tmux) and reads the screen
+as a person sees it: each pass and the final board of a win must stand on a
+cleared screen. Used for the Windows build, whose clear command runs inside
+Wine's console, so that only the screen, not the bytes, can be compared.
+
+Usage: screen_test.py -- COMMAND...
+"""
+import os
+import shlex
+import subprocess
+import sys
+import time
+import unittest
+
+COMMAND = []
+SESSION = f"tictactoe-screen-test-{os.getpid()}"
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", *args], capture_output=True, text=True, check=True).stdout
+
+
+def drawing_lines(cells):
+    """Returns the board's eleven lines as a screen shows them."""
+    lines = []
+    for top in (0, 3, 6):
+        left, middle, right = cells[top:top + 3]
+        if top:
+            lines.append("-" * 20)
+        lines += ["      |      |", f"   {left}  |   {middle}  |   {right}".rstrip(), "      |      |"]
+    return lines
+
+
+class ScreenTest(unittest.TestCase):
+    def setUp(self):
+        subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True, check=False)
+        tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40",
+             shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
+        self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", SESSION],
+                        capture_output=True, check=False)
+
+    def screen(self):
+        """Returns the lines on the screen, without the empty ones at the end."""
+        lines = tmux("capture-pane", "-p", "-t", SESSION).rstrip("\n").split("\n")
+        while lines and not lines[-1].strip():
+            lines.pop()
+        return lines
+
+    def wait_for(self, text, seconds=60):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            lines = self.screen()
+            if any(text in line for line in lines):
+                return lines
+            time.sleep(0.1)
+        self.fail(f"{text!r} never shown; the screen: {self.screen()}")
+
+    def type(self, keys):
+        tmux("send-keys", "-t", SESSION, "-l", keys)
+        tmux("send-keys", "-t", SESSION, "Enter")
+
+    def test_every_pass_and_the_win_stand_on_a_cleared_screen(self):
+        self.wait_for("Select Game Mode.")
+        self.type("2")
+        self.wait_for("Enter X Player Name:")
+        self.type("Ann Bob")
+        boards = ["         ", "X        ", "X  O     ", "XX O     ", "XX OO    "]
+        for number, (cells, move) in enumerate(zip(boards, "14253")):
+            line = "Bob's Turn." if number % 2 else "Ann's Turn."
+            screen = self.wait_for(line)
+            self.assertEqual(screen[:12], drawing_lines(cells) + [line])
+            self.type(move)
+        screen = self.wait_for("EXIT=0")
+        self.assertEqual(screen, drawing_lines("XXXOO    ") + ["AnnWon The Game.", "EXIT=0"])
+
+
+def main():
+    separator = sys.argv.index("--")
+    COMMAND.extend(sys.argv[separator + 1:])
+    unittest.main(argv=sys.argv[:separator], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <string>
 
 // Every cell starts empty; nothing resets the board during a run.
 std::array<char, 9> board = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -28,13 +29,16 @@ bool line_complete(const std::array<std::size_t, 3>& line) {
 }
 
 // Writes the line above and below each row of cells: just the two bars.
-void show_spacer() { std::cout << "      |      |   " << std::endl; }
+void show_spacer() { std::cout << "      |      |   \n" << std::flush; }
 
-// Writes the three cells of one row, left to right, between the bars.
+// Writes the three cells of one row, left to right, in columns 4, 11 and 18
+// of a line that holds the two bars in columns 7 and 14.
 void show_row(std::size_t row) {
-  const std::size_t left = row * 3;
-  std::cout << "   " << board.at(left) << "  |   " << board.at(left + 1) << "  |   "
-            << board.at(left + 2) << std::endl;
+  std::string line = "   .  |   .  |   .\n";
+  line[3] = board.at(row * 3);
+  line[10] = board.at(row * 3 + 1);
+  line[17] = board.at(row * 3 + 2);
+  std::cout << line << std::flush;
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ char check_winner() {
 void show_board() {
   for (std::size_t row = 0; row < 3; ++row) {
     if (row > 0) {
-      std::cout << "--------------------" << std::endl;
+      std::cout << "--------------------\n" << std::flush;
     }
     show_spacer();
     show_row(row);

@@ -47,7 +47,7 @@ bool input_ended() {
   if (!std::cin.fail()) {
     return false;
   }
-  std::cout << std::endl;
+  std::cout << "\n" << std::flush;
   return true;
 }
 
@@ -70,11 +70,11 @@ bool start_pass() {
 void announce_win(const std::string& message) {
   clear_console();
   show_board();
-  std::cout << message << std::endl;
+  std::cout << message << "\n" << std::flush;
 }
 
 // Writes the draw message below the last entry, with no new drawing.
-void announce_draw() { std::cout << "Game is Draw." << std::endl; }
+void announce_draw() { std::cout << "Game is Draw.\n" << std::flush; }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void computer_vs_player() {
   }
   for (;;) {
     if (start_pass()) {
-      std::cout << name << " 's Turn." << std::endl;
+      std::cout << name << " 's Turn.\n" << std::flush;
       get_x_player_choice();
       if (input_ended()) {
         return;
@@ -110,10 +110,10 @@ void player_vs_player() {
   }
   for (;;) {
     if (start_pass()) {
-      std::cout << x_name << "'s Turn." << std::endl;
+      std::cout << x_name << "'s Turn.\n" << std::flush;
       get_x_player_choice();
     } else {
-      std::cout << o_name << "'s Turn." << std::endl;
+      std::cout << o_name << "'s Turn.\n" << std::flush;
       get_o_player_choice();
     }
     if (input_ended()) {

@@ -6,9 +6,9 @@
 // Anything but 1 or 2, including no entry at all, ends the run after one
 // message.
 int main() {
-  std::cout << "1. Computer VS Player." << std::endl;
-  std::cout << "2. Player VS Player." << std::endl;
-  std::cout << "Select Game Mode." << std::endl;
+  std::cout << "1. Computer VS Player.\n" << std::flush;
+  std::cout << "2. Player VS Player.\n" << std::flush;
+  std::cout << "Select Game Mode.\n" << std::flush;
   int mode = 0;
   if (!(std::cin >> mode)) {
     mode = 0;
@@ -18,7 +18,7 @@ int main() {
   } else if (mode == 2) {
     player_vs_player();
   } else {
-    std::cout << "Please Select Valid Game Mode." << std::endl;
+    std::cout << "Please Select Valid Game Mode.\n" << std::flush;
   }
   return 0;
 }

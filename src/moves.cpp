@@ -38,9 +38,9 @@ int ask_position() {
       return -1;
     }
     if (position < 1 || position > 9) {
-      std::cout << "Please Select Your Choice From (1 - 9). " << std::endl;
+      std::cout << "Please Select Your Choice From (1 - 9). \n" << std::flush;
     } else if (board.at(static_cast<std::size_t>(position - 1)) != ' ') {
-      std::cout << "Please Select An Empty Position." << std::endl;
+      std::cout << "Please Select An Empty Position.\n" << std::flush;
     } else {
       return position - 1;
     }

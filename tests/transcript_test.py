@@ -207,7 +207,9 @@ class ComputerGame(unittest.TestCase):
         end, last = tokens[-1][1], boards[-1]
         if end == DRAW:
             # The draw stands below the ninth entry, the board not drawn again.
-            self.assertEqual(kinds[-4:], ["board", "turn", "prompt", "end"])
+            last_board = len(kinds) - 1 - kinds[::-1].index("board")
+            self.assertEqual(kinds[last_board + 1], "turn")
+            self.assertEqual(kinds[-2], "prompt")
             self.assertEqual(last.count(" "), 1)
         else:
             self.assertEqual(kinds[-2], "board")

@@ -21,7 +21,7 @@ namespace {
 class TailBuffer : public std::streambuf {
  public:
   // Returns the last characters written, oldest first.
-  const std::string& tail() const { return tail_; }
+  [[nodiscard]] const std::string& tail() const { return tail_; }
 
  protected:
   int_type overflow(int_type ch) override {
@@ -59,7 +59,9 @@ void check_end(const std::string& tail) {
   require(crosses + noughts + count_board(' ') == 9);
   require(crosses == noughts || crosses == noughts + 1);
   switch (check_winner()) {
-    case 'X': require(ends_with(tail, " Won The Game!\n") || ends_with(tail, "Won The Game.\n")); break;
+    case 'X':
+      require(ends_with(tail, " Won The Game!\n") || ends_with(tail, "Won The Game.\n"));
+      break;
     case 'O': require(ends_with(tail, "Won The Game.\n")); break;
     case 'D': require(ends_with(tail, "Game is Draw.\n")); break;
     default:  // Input ended while a name or a position was asked for.

@@ -53,7 +53,7 @@ class ConsoleTest : public ::testing::Test {
   }
 
   // Returns the board as a nine-character picture, row by row.
-  static std::string board_cells() { return std::string(board.begin(), board.end()); }
+  static std::string board_cells() { return {board.begin(), board.end()}; }
 
  private:
   std::istringstream input_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,12 +19,8 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 // Returns true when text ends with one of the given endings.
 template <std::size_t N>
 bool ends_with_any(const std::string& text, const std::array<const char*, N>& endings) {
-  for (const char* ending : endings) {
-    if (ends_with(text, ending)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(endings.begin(), endings.end(),
+                     [&text](const char* ending) { return ends_with(text, ending); });
 }
 
 // The marks on the board must stay as play makes them: only ' ', 'X' and 'O',
@@ -86,6 +83,16 @@ TEST_F(GameTest, EndAtFirstNamePromptWritesOnlyALineEnd) {
   EXPECT_EQ(output(), "Enter Your Name:\n");
 }
 
+// Returns the last line that the game against Ann must write for an outcome.
+std::string closing_line(char outcome) {
+  switch (outcome) {
+    case 'X': return "Ann Won The Game!\n";
+    case 'O': return "Computer Won The Game.\n";
+    case 'D': return "Game is Draw.\n";
+    default: return "no outcome";
+  }
+}
+
 TEST_F(GameTest, ComputerGameAlwaysEndsWhenEveryPositionIsOffered) {
   for (int game = 0; game < 20; ++game) {
     SCOPED_TRACE(game);
@@ -94,16 +101,7 @@ TEST_F(GameTest, ComputerGameAlwaysEndsWhenEveryPositionIsOffered) {
     type("Ann 1 2 3 4 5 6 7 8 9");
     computer_vs_player();
     expect_board_sound();
-    const char outcome = check_winner();
-    const std::string out = output();
-    if (outcome == 'X') {
-      EXPECT_TRUE(ends_with(out, "Ann Won The Game!\n"));
-    } else if (outcome == 'O') {
-      EXPECT_TRUE(ends_with(out, "Computer Won The Game.\n"));
-    } else {
-      EXPECT_EQ(outcome, 'D');
-      EXPECT_TRUE(ends_with(out, "Game is Draw.\n"));
-    }
+    EXPECT_TRUE(ends_with(output(), closing_line(check_winner()))) << output();
   }
 }
 

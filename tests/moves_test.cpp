@@ -8,9 +8,11 @@
 
 namespace {
 
+// NOLINTBEGIN(cert-err58-cpp): built before any test runs, from short literals.
 const std::string kPrompt = "Select Your Position (1 - 9):";
 const std::string kRange = "Please Select Your Choice From (1 - 9). \n";
 const std::string kTaken = "Please Select An Empty Position.\n";
+// NOLINTEND(cert-err58-cpp)
 
 using PlayerChoiceTest = ConsoleTest;
 
@@ -109,6 +111,22 @@ TEST_F(PlayerChoiceTest, LastNumberWithoutLineEndIsStillTaken) {
   EXPECT_FALSE(std::cin.fail());
 }
 
+// Returns how many cells went from empty to 'O' between two boards, or -1
+// when any cell changed in another way.
+int noughts_added(const std::string& before, const std::string& after) {
+  int added = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) {
+      continue;
+    }
+    if (before[i] != ' ' || after[i] != 'O') {
+      return -1;
+    }
+    ++added;
+  }
+  return added;
+}
+
 // Boards on which the computer moves, from the empty one to the last two
 // empty cells; each must get one more O, in a cell that was empty.
 class ComputerChoiceTest : public ConsoleTest, public ::testing::WithParamInterface<const char*> {};
@@ -116,19 +134,9 @@ class ComputerChoiceTest : public ConsoleTest, public ::testing::WithParamInterf
 TEST_P(ComputerChoiceTest, FillsExactlyOneEmptyCellWithO) {
   const std::string before = GetParam();
   for (int attempt = 0; attempt < 20; ++attempt) {
-    SCOPED_TRACE(attempt);
     set_board(before);
     get_computer_choice();
-    const std::string after = board_cells();
-    int changed = 0;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      if (after[i] != before[i]) {
-        ++changed;
-        EXPECT_EQ(before[i], ' ') << "cell " << i << " was taken";
-        EXPECT_EQ(after[i], 'O');
-      }
-    }
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(noughts_added(before, board_cells()), 1) << before << " -> " << board_cells();
   }
   EXPECT_EQ(output(), "");
 }

@@ -9,9 +9,10 @@ Usage: screen_test.py -- COMMAND...
 import os
 import shlex
 import subprocess
-import sys
 import time
 import unittest
+
+from dialogue import EMPTY, drawing, run_tests
 
 COMMAND = []
 SESSION = f"tictactoe-screen-test-{os.getpid()}"
@@ -22,14 +23,9 @@ def tmux(*args):
 
 
 def drawing_lines(cells):
-    """Returns the board's eleven lines as a screen shows them."""
-    lines = []
-    for top in (0, 3, 6):
-        left, middle, right = cells[top:top + 3]
-        if top:
-            lines.append("-" * 20)
-        lines += ["      |      |", f"   {left}  |   {middle}  |   {right}".rstrip(), "      |      |"]
-    return lines
+    """Returns the board's eleven lines as a screen shows them, without the
+    spaces at their ends."""
+    return [line.rstrip() for line in drawing(cells).splitlines()]
 
 
 class ScreenTest(unittest.TestCase):
@@ -65,7 +61,7 @@ class ScreenTest(unittest.TestCase):
         self.type("2")
         self.wait_for("Enter X Player Name:")
         self.type("Ann Bob")
-        boards = ["         ", "X        ", "X  O     ", "XX O     ", "XX OO    "]
+        boards = [EMPTY, "X        ", "X  O     ", "XX O     ", "XX OO    "]
         for number, (cells, move) in enumerate(zip(boards, "14253")):
             line = "Bob's Turn." if number % 2 else "Ann's Turn."
             screen = self.wait_for(line)
@@ -75,11 +71,5 @@ class ScreenTest(unittest.TestCase):
         self.assertEqual(screen, drawing_lines("XXXOO    ") + ["AnnWon The Game.", "EXIT=0"])
 
 
-def main():
-    separator = sys.argv.index("--")
-    COMMAND.extend(sys.argv[separator + 1:])
-    unittest.main(argv=sys.argv[:separator], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(COMMAND)

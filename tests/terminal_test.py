@@ -8,28 +8,15 @@ Usage: terminal_test.py [unittest arguments] -- EXECUTABLE
 import os
 import pty
 import select
-import sys
 import time
 import unittest
 
+from dialogue import CLEAR, EMPTY, MENU, PROMPT, RANGE, SEPARATOR, SPACER, TAKEN, drawing, run_tests
+
 EXECUTABLE = []
 
-# What the game writes to clear a terminal: cursor home, then erase the screen.
-CLEAR = "\x1b[H\x1b[2J"
-MENU = "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n"
-PROMPT = "Select Your Position (1 - 9):"
-SPACER = "      |      |   \n"
-SEPARATOR = "--------------------\n"
-EMPTY = " " * 9
 
 
-def drawing(cells):
-    """Returns the eleven lines that show a board given as nine characters."""
-    rows = []
-    for top in (0, 3, 6):
-        left, middle, right = cells[top:top + 3]
-        rows.append(SPACER + f"   {left}  |   {middle}  |   {right}\n" + SPACER)
-    return SEPARATOR.join(rows)
 
 
 class Terminal:
@@ -125,13 +112,12 @@ class TwoPlayerAtTerminal(unittest.TestCase):
         play(self, NAMES + steps, "Game is Draw.\n")
 
     def test_bad_entries_and_end_of_input_at_the_terminal(self):
-        range_message = "Please Select Your Choice From (1 - 9). \n"
         play(self, [(MENU, "2\n"), ("Enter X Player Name:", "Ann Bob\n"),
                     ("Enter O Player Name;" + turn(EMPTY, "Ann's Turn."), "0\n"),
-                    (range_message + PROMPT, "x\n"),
-                    (range_message + PROMPT, "5\n"),
+                    (RANGE + PROMPT, "x\n"),
+                    (RANGE + PROMPT, "5\n"),
                     (turn("    X    ", "Bob's Turn."), "5\n"),
-                    ("Please Select An Empty Position.\n" + PROMPT, "\x04")],
+                    (TAKEN + PROMPT, "\x04")],
              # Ctrl-D ends the input: the game ends on a fresh line.
              "\n")
 
@@ -164,11 +150,5 @@ class ComputerGameAtTerminal(unittest.TestCase):
         self.assertEqual(terminal.shown(), MENU + "7\nPlease Select Valid Game Mode.\n")
 
 
-def main():
-    separator = sys.argv.index("--")
-    EXECUTABLE.extend(sys.argv[separator + 1:])
-    unittest.main(argv=sys.argv[:separator], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(EXECUTABLE)

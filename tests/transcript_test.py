@@ -9,29 +9,15 @@ followed by the executable.
 import os
 import re
 import subprocess
-import sys
 import unittest
+
+from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, RANGE, SEPARATOR, SPACER, TAKEN,
+                      drawing, run_tests)
 
 COMMAND = []
 
-MENU = "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n"
-BAD_MODE = "Please Select Valid Game Mode.\n"
-PROMPT = "Select Your Position (1 - 9):"
-RANGE = "Please Select Your Choice From (1 - 9). \n"
-TAKEN = "Please Select An Empty Position.\n"
-DRAW = "Game is Draw.\n"
-SPACER = "      |      |   \n"
-SEPARATOR = "--------------------\n"
-EMPTY = " " * 9
 
 
-def drawing(cells):
-    """Returns the eleven lines that show a board given as nine characters."""
-    rows = []
-    for top in (0, 3, 6):
-        left, middle, right = cells[top:top + 3]
-        rows.append(SPACER + f"   {left}  |   {middle}  |   {right}\n" + SPACER)
-    return SEPARATOR.join(rows)
 
 
 def turn(cells, line, replies=""):
@@ -70,30 +56,24 @@ class Menu(unittest.TestCase):
 
 
 NAMES = MENU + "Enter X Player Name:Enter O Player Name;"
+# Ann takes 1 and 2, Bob 4 and 5: whoever moves next can complete a row.
+OPENING = (turn(EMPTY, "Ann's Turn.") + turn("X        ", "Bob's Turn.")
+           + turn("X  O     ", "Ann's Turn.") + turn("XX O     ", "Bob's Turn.")
+           + turn("XX OO    ", "Ann's Turn."))
 
 
 class TwoPlayerGame(unittest.TestCase):
     def test_x_wins_on_the_top_row(self):
         self.assertEqual(
             play("2\nAnn\nBob\n1\n4\n2\n5\n3\n"),
-            NAMES
-            + turn(EMPTY, "Ann's Turn.")
-            + turn("X        ", "Bob's Turn.")
-            + turn("X  O     ", "Ann's Turn.")
-            + turn("XX O     ", "Bob's Turn.")
-            + turn("XX OO    ", "Ann's Turn.")
+            NAMES + OPENING
             + drawing("XXXOO    ")
             + "AnnWon The Game.\n")
 
     def test_o_wins_on_the_middle_row(self):
         self.assertEqual(
             play("2\nAnn\nBob\n1\n4\n2\n5\n9\n6\n"),
-            NAMES
-            + turn(EMPTY, "Ann's Turn.")
-            + turn("X        ", "Bob's Turn.")
-            + turn("X  O     ", "Ann's Turn.")
-            + turn("XX O     ", "Bob's Turn.")
-            + turn("XX OO    ", "Ann's Turn.")
+            NAMES + OPENING
             + turn("XX OO   X", "Bob's Turn.")
             + drawing("XX OOO  X")
             + "BobWon The Game.\n")
@@ -221,11 +201,5 @@ class ComputerGame(unittest.TestCase):
         self.assertEqual(out, MENU + "Enter Your Name:" + turn(EMPTY, "Ann 's Turn.") + "\n")
 
 
-def main():
-    separator = sys.argv.index("--")
-    COMMAND.extend(sys.argv[separator + 1:])
-    unittest.main(argv=sys.argv[:separator], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    run_tests(COMMAND)

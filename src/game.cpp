@@ -16,6 +16,13 @@
 
 namespace {
 
+#ifndef _WIN32
+// ESC [ H: moves the cursor to the top left corner.
+constexpr const char* kCursorHome = "\x1b[H";
+// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
+constexpr const char* kEraseScreen = "\x1b[2J";
+#endif
+
 // Returns true when standard output is a terminal rather than a pipe or file.
 bool stdout_is_terminal() {
 #ifdef _WIN32
@@ -35,9 +42,7 @@ void clear_console() {
   // The Windows command interpreter's own clear command.
   std::system("cls");  // NOLINT(cert-env33-c,concurrency-mt-unsafe)
 #else
-  // ESC [ H moves the cursor home; ESC [ 2 J erases the visible screen.
-  std::cout << "\x1b[H"
-            << "\x1b[2J" << std::flush;
+  std::cout << kCursorHome << kEraseScreen << std::flush;
 #endif
 }
 

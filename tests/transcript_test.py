@@ -45,7 +45,7 @@ def play(typed):
 
 class Menu(unittest.TestCase):
     def test_anything_but_one_or_two_ends_the_run_after_one_message(self):
-        for typed in ["3\n", "0\n", "-1\n", "abc\n", "99999999999\n", "", "\n \n", "12\n", "1.5\n"[1:]]:
+        for typed in ["3\n", "0\n", "-1\n", "abc\n", "99999999999\n", "", "\n \n", "12\n", ".5\n"]:
             with self.subTest(typed=typed):
                 self.assertEqual(play(typed), MENU + BAD_MODE)
 
@@ -133,9 +133,11 @@ class TwoPlayerGame(unittest.TestCase):
                          NAMES + turn(EMPTY, name + "'s Turn.") + "\n")
 
 
+# The row line of a drawing, with its three cells.
+ROW = "   (.)  \\|   (.)  \\|   (.)\n"
 # One whole game against the computer, in the tokens that make it up.
 TOKEN = re.compile(
-    "(?P<board>(?:" + re.escape(SPACER) + "   (.)  \\|   (.)  \\|   (.)\n" + re.escape(SPACER)
+    "(?P<board>(?:" + re.escape(SPACER) + ROW + re.escape(SPACER)
     + "(?:" + re.escape(SEPARATOR) + ")?){3})"
     + "|(?P<turn>Ann 's Turn\\.\n)|(?P<prompt>" + re.escape(PROMPT) + ")"
     + "|(?P<taken>" + re.escape(TAKEN) + ")"
@@ -145,8 +147,7 @@ LINES = [(0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4
 
 def cells_of(board_text):
     """Returns the nine cells that a drawing shows."""
-    return "".join(re.findall("   (.)  \\|   (.)  \\|   (.)\n", board_text)[r][c]
-                   for r in range(3) for c in range(3))
+    return "".join("".join(row) for row in re.findall(ROW, board_text))
 
 
 def has_line(cells, mark):

@@ -38,7 +38,9 @@ def run(argv, typed, output):
         reader, writer = pty.openpty() if output == "terminal" else os.pipe()
         actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0), (os.POSIX_SPAWN_DUP2, writer, 1),
                    (os.POSIX_SPAWN_DUP2, writer, 2)]
-        pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+        # At a terminal that can clear, whatever TERM the bench runs under.
+        env = dict(os.environ, TERM="xterm-256color") if output == "terminal" else os.environ
+        pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
         os.close(writer)
         written = b""
         while True:

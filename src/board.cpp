@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iostream>
 #include <string>
+
+#include "console.h"
 
 // Every cell starts empty; nothing resets the board during a run.
 std::array<char, 9> board = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -29,16 +30,16 @@ bool line_complete(const std::array<std::size_t, 3>& line) {
 }
 
 // Writes the line above and below each row of cells: just the two bars.
-void show_spacer() { std::cout << "      |      |   \n" << std::flush; }
+void show_spacer() { write_line("      |      |   "); }
 
 // Writes the three cells of one row, left to right, in columns 4, 11 and 18
 // of a line that holds the two bars in columns 7 and 14.
 void show_row(std::size_t row) {
-  std::string line = "   .  |   .  |   .\n";
+  std::string line = "   .  |   .  |   .";
   line[3] = board.at(row * 3);
   line[10] = board.at(row * 3 + 1);
   line[17] = board.at(row * 3 + 2);
-  std::cout << line << std::flush;
+  write_line(line);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ char check_winner() {
 void show_board() {
   for (std::size_t row = 0; row < 3; ++row) {
     if (row > 0) {
-      std::cout << "--------------------\n" << std::flush;
+      write_line("--------------------");
     }
     show_spacer();
     show_row(row);

@@ -1,50 +1,13 @@
 #include "game.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "board.h"
+#include "console.h"
 #include "moves.h"
 
 namespace {
-
-#ifndef _WIN32
-// ESC [ H: moves the cursor to the top left corner.
-constexpr const char* kCursorHome = "\x1b[H";
-// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
-constexpr const char* kEraseScreen = "\x1b[2J";
-#endif
-
-// Returns true when standard output is a terminal rather than a pipe or file.
-bool stdout_is_terminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stdout)) != 0;
-#else
-  return isatty(STDOUT_FILENO) != 0;
-#endif
-}
-
-// Clears the console before a board is drawn. At a terminal the screen is
-// erased and the scrollback kept; to a pipe or a file nothing is written.
-void clear_console() {
-  if (!stdout_is_terminal()) {
-    return;
-  }
-#ifdef _WIN32
-  // The Windows command interpreter's own clear command.
-  std::system("cls");  // NOLINT(cert-env33-c,concurrency-mt-unsafe)
-#else
-  std::cout << kCursorHome << kEraseScreen << std::flush;
-#endif
-}
 
 // Returns true when standard input has ended, after writing one line end so
 // that whatever comes next starts on a fresh line.
@@ -52,13 +15,13 @@ bool input_ended() {
   if (!std::cin.fail()) {
     return false;
   }
-  std::cout << "\n" << std::flush;
+  write_line("");
   return true;
 }
 
 // Writes prompt and reads one word into name; returns false when input ended.
 bool read_name(const char* prompt, std::string& name) {
-  std::cout << prompt << std::flush;
+  write_text(prompt);
   std::cin >> name;
   return !input_ended();
 }
@@ -75,11 +38,11 @@ bool start_pass() {
 void announce_win(const std::string& message) {
   clear_console();
   show_board();
-  std::cout << message << "\n" << std::flush;
+  write_line(message);
 }
 
 // Writes the draw message below the last entry, with no new drawing.
-void announce_draw() { std::cout << "Game is Draw.\n" << std::flush; }
+void announce_draw() { write_line("Game is Draw."); }
 
 }  // namespace
 
@@ -90,7 +53,7 @@ void computer_vs_player() {
   }
   for (;;) {
     if (start_pass()) {
-      std::cout << name << " 's Turn.\n" << std::flush;
+      write_line(name + " 's Turn.");
       get_x_player_choice();
       if (input_ended()) {
         return;
@@ -115,10 +78,10 @@ void player_vs_player() {
   }
   for (;;) {
     if (start_pass()) {
-      std::cout << x_name << "'s Turn.\n" << std::flush;
+      write_line(x_name + "'s Turn.");
       get_x_player_choice();
     } else {
-      std::cout << o_name << "'s Turn.\n" << std::flush;
+      write_line(o_name + "'s Turn.");
       get_o_player_choice();
     }
     if (input_ended()) {
@@ -130,5 +93,22 @@ void player_vs_player() {
       case 'D': announce_draw(); return;
       default: break;
     }
+  }
+}
+
+void play_from_menu() {
+  write_line("1. Computer VS Player.");
+  write_line("2. Player VS Player.");
+  write_line("Select Game Mode.");
+  int mode = 0;
+  if (!(std::cin >> mode)) {
+    mode = 0;  // No number, or no input at all: not a mode.
+  }
+  if (mode == 1) {
+    computer_vs_player();
+  } else if (mode == 2) {
+    player_vs_player();
+  } else {
+    write_line("Please Select Valid Game Mode.");
   }
 }

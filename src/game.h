@@ -9,3 +9,8 @@ void computer_vs_player();
 // name prompts to the win or draw message. Returns early, after one line end,
 // when standard input ends.
 void player_vs_player();
+
+// Writes the mode menu, reads the mode and plays one game in it. Anything
+// but 1 or 2, including no entry at all, is answered with one message and
+// no game.
+void play_from_menu();

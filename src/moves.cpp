@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "board.h"
+#include "console.h"
 
 namespace {
 
@@ -32,15 +33,15 @@ bool read_position(int& position) {
 // index, or -1 when standard input has ended.
 int ask_position() {
   for (;;) {
-    std::cout << "Select Your Position (1 - 9):" << std::flush;
+    write_text("Select Your Position (1 - 9):");
     int position = 0;
     if (!read_position(position)) {
       return -1;
     }
     if (position < 1 || position > 9) {
-      std::cout << "Please Select Your Choice From (1 - 9). \n" << std::flush;
+      write_line("Please Select Your Choice From (1 - 9). ");
     } else if (board.at(static_cast<std::size_t>(position - 1)) != ' ') {
-      std::cout << "Please Select An Empty Position.\n" << std::flush;
+      write_line("Please Select An Empty Position.");
     } else {
       return position - 1;
     }

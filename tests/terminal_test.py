@@ -1,35 +1,49 @@
 #!/usr/bin/env python3
 """Plays the built game at a pseudo-terminal, the way a person does: waits for
 each prompt to be on the screen before typing, and compares every byte that
-reaches the terminal with what the dialogue must show there.
+reaches the terminal with what the dialogue must show there. A terminal
+that can move the cursor is cleared before each pass; a dumb one, or one
+whose type is not known, gets exactly the text written to a pipe.
 
-Usage: terminal_test.py [unittest arguments] -- EXECUTABLE
+Usage: terminal_test.py [unittest arguments] -- COMMAND...
 """
 import os
 import pty
 import select
+import signal
 import time
 import unittest
 
 from dialogue import CLEAR, EMPTY, MENU, PROMPT, RANGE, SEPARATOR, SPACER, TAKEN, drawing, run_tests
 
-EXECUTABLE = []
-
-
-
+COMMAND = []
+# A terminal type that moves the cursor, whatever TERM the tests run under.
+CAPABLE = "xterm-256color"
+# How long the game may stay quiet while the test waits for its next text.
+QUIET_SECONDS = 5.0
 
 
 class Terminal:
-    """The game running at a pseudo-terminal, with all it has shown so far."""
+    """The game running at a pseudo-terminal of type term (None: TERM
+    unset), with all it has shown so far. The game leads a process group of
+    its own, which close() ends."""
 
-    def __init__(self):
+    def __init__(self, test, term=CAPABLE):
+        env = {key: value for key, value in os.environ.items() if key != "TERM"}
+        if term is not None:
+            env["TERM"] = term
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.execv(EXECUTABLE[0], EXECUTABLE)
+            try:
+                os.execve(COMMAND[0], COMMAND, env)
+            finally:
+                os._exit(127)
         self.screen = b""
         self.waited = 0
+        self.status = None
+        test.addCleanup(self.close)
 
-    def read_until(self, text, seconds=5.0):
+    def read_until(self, text, seconds=QUIET_SECONDS):
         """Waits until the terminal shows text after what earlier waits have
         seen; fails if the game goes quiet without showing it, as it would
         when a prompt is not flushed before the game reads."""
@@ -39,44 +53,66 @@ class Terminal:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or not select.select([self.fd], [], [], remaining)[0]:
                 raise AssertionError(f"waited for {text!r}; the screen ends {self.shown()[-200:]!r}")
-            try:
-                chunk = os.read(self.fd, 4096)
-            except OSError:  # The game has ended and closed the terminal.
-                chunk = b""
+            chunk = self.read_chunk()
             if not chunk:
                 raise AssertionError(f"game ended before {text!r}; shown {self.shown()[-200:]!r}")
             self.screen += chunk
         self.waited = self.screen.index(wanted, self.waited) + len(wanted)
 
+    def read_chunk(self):
+        """Returns what the terminal shows next, or b"" once the game has
+        ended and closed it."""
+        try:
+            return os.read(self.fd, 4096)
+        except OSError:
+            return b""
+
     def type(self, keys):
         """Types keys, each line ended by the Enter key."""
         os.write(self.fd, keys.encode())
 
-    def finish(self):
-        """Waits for the game to end; returns its exit status."""
-        while select.select([self.fd], [], [], 5)[0]:
-            try:
-                chunk = os.read(self.fd, 4096)
-            except OSError:
-                break
+    def finish(self, seconds=QUIET_SECONDS):
+        """Waits for the game to end; returns its exit status. Fails when it
+        goes on writing or stays quiet for longer than seconds."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and select.select([self.fd], [], [], 0.1)[0]:
+            chunk = self.read_chunk()
             if not chunk:
                 break
             self.screen += chunk
-        _, status = os.waitpid(self.pid, 0)
+        while self.status is None and time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+            else:
+                time.sleep(0.02)
+        if self.status is None:
+            raise AssertionError(f"the game did not end; the screen ends {self.shown()[-200:]!r}")
+        return self.status
+
+    def close(self):
+        """Ends the game and its process group if they still run, and
+        closes the terminal."""
+        if self.status is None:
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            os.waitpid(self.pid, 0)
+            self.status = -signal.SIGKILL
         os.close(self.fd)
-        return os.waitstatus_to_exitcode(status)
 
     def shown(self):
         """Returns everything shown, with the terminal's CR LF as LF."""
         return self.screen.decode("utf-8", "replace").replace("\r\n", "\n")
 
 
-def play(test, steps, ending):
+def play(test, steps, ending, term=CAPABLE):
     """Plays a game: for each (shown, typed) step, waits until the screen
     shows shown, then types. Checks that the game exits 0 and that the
     terminal shows exactly the steps, the echo of what was typed, and then
     ending: not one byte more."""
-    terminal = Terminal()
+    terminal = Terminal(test, term)
     expected = ""
     for shown, typed in steps:
         terminal.read_until(shown)
@@ -86,22 +122,26 @@ def play(test, steps, ending):
     test.assertEqual(terminal.shown(), expected + ending)
 
 
-def turn(cells, line):
+def turn(cells, line, clear=CLEAR):
     """One pass at a person's move: cleared screen, board, turn line, prompt."""
-    return CLEAR + drawing(cells) + line + "\n" + PROMPT
+    return clear + drawing(cells) + line + "\n" + PROMPT
 
 
 NAMES = [(MENU, "2\n"), ("Enter X Player Name:", "Ann\n"), ("Enter O Player Name;", "Bob\n")]
 
 
+def top_row_win(clear):
+    """Returns the steps and the ending of a game that Ann wins on the top
+    row, with clear written before each drawing."""
+    boards = [EMPTY, "X        ", "X  O     ", "XX O     ", "XX OO    "]
+    steps = [(turn(cells, "Bob's Turn." if number % 2 else "Ann's Turn.", clear), move + "\n")
+             for number, (cells, move) in enumerate(zip(boards, "14253"))]
+    return NAMES + steps, clear + drawing("XXXOO    ") + "AnnWon The Game.\n"
+
+
 class TwoPlayerAtTerminal(unittest.TestCase):
     def test_win_clears_before_every_pass_and_the_final_board(self):
-        play(self, NAMES + [(turn(EMPTY, "Ann's Turn."), "1\n"),
-                            (turn("X        ", "Bob's Turn."), "4\n"),
-                            (turn("X  O     ", "Ann's Turn."), "2\n"),
-                            (turn("XX O     ", "Bob's Turn."), "5\n"),
-                            (turn("XX OO    ", "Ann's Turn."), "3\n")],
-             CLEAR + drawing("XXXOO    ") + "AnnWon The Game.\n")
+        play(self, *top_row_win(CLEAR))
 
     def test_draw_stands_below_the_ninth_entry_without_a_clear(self):
         moves = "123546879"
@@ -121,10 +161,15 @@ class TwoPlayerAtTerminal(unittest.TestCase):
              # Ctrl-D ends the input: the game ends on a fresh line.
              "\n")
 
+    def test_terminal_that_cannot_clear_gets_the_plain_text(self):
+        for term in ["dumb", None, ""]:
+            with self.subTest(term=term):
+                play(self, *top_row_win(""), term=term)
+
 
 class ComputerGameAtTerminal(unittest.TestCase):
     def test_every_drawing_follows_a_clear(self):
-        terminal = Terminal()
+        terminal = Terminal(self)
         terminal.read_until(MENU)
         terminal.type("1\n")
         terminal.read_until("Enter Your Name:")
@@ -143,7 +188,7 @@ class ComputerGameAtTerminal(unittest.TestCase):
         self.assertRegex(shown, "(Ann Won The Game!|Computer Won The Game\\.|Game is Draw\\.)\n$")
 
     def test_invalid_mode_shows_only_its_message(self):
-        terminal = Terminal()
+        terminal = Terminal(self)
         terminal.read_until(MENU)
         terminal.type("7\n")
         self.assertEqual(terminal.finish(), 0)
@@ -151,4 +196,4 @@ class ComputerGameAtTerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    run_tests(EXECUTABLE)
+    run_tests(COMMAND)

@@ -1,0 +1,63 @@
+#include "console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef _WIN32
+// ESC [ H: moves the cursor to the top left corner.
+constexpr std::string_view kCursorHome = "\x1b[H";
+// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
+constexpr std::string_view kEraseScreen = "\x1b[2J";
+
+// Returns true when TERM names a terminal type that can move the cursor. An
+// unset or empty TERM, or "dumb" (an editor's shell buffer, a serial line),
+// shows escape sequences as garbage.
+bool terminal_type_can_clear() {
+  const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
+  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
+}
+#endif
+
+}  // namespace
+
+void write_text(std::string_view text) { std::cout << text << std::flush; }
+
+void write_line(std::string_view text) { std::cout << text << '\n' << std::flush; }
+
+bool console_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+bool console_can_clear() {
+#ifdef _WIN32
+  return console_is_terminal();
+#else
+  return console_is_terminal() && terminal_type_can_clear();
+#endif
+}
+
+void clear_console() {
+  if (!console_can_clear()) {
+    return;
+  }
+#ifdef _WIN32
+  // The Windows command interpreter's own clear command.
+  std::system("cls");  // NOLINT(cert-env33-c,concurrency-mt-unsafe)
+#else
+  std::cout << kCursorHome << kEraseScreen << std::flush;
+#endif
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+// What the game asks of its console, and the one place where platforms
+// differ. Every write flushes standard output at once, so that a prompt is
+// on the screen before the read that follows it.
+
+// Writes text with no line end: a prompt whose entry is typed after it.
+void write_text(std::string_view text);
+
+// Writes text and a line end: a message line or a line of the drawing.
+void write_line(std::string_view text);
+
+// Returns true when standard output is a terminal (on Windows, a console)
+// rather than a pipe or a file.
+bool console_is_terminal();
+
+// Returns true when the console can be cleared: on Windows whenever
+// standard output is a console; elsewhere when it is a terminal whose TERM
+// names a type that moves the cursor (set, not empty and not "dumb").
+bool console_can_clear();
+
+// Clears the console when it can be cleared; writes nothing otherwise, so
+// that a pipe, a file or a dumb terminal gets only the game's text.
+void clear_console();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board.h"
+#include "test_clock.h"
 
 // Names each case of a parameter table by the table's name field.
 struct CaseName {
@@ -17,12 +18,14 @@ struct CaseName {
   }
 };
 
-// Gives each test an empty board and puts the console in memory: std::cin
-// reads from what the test types, std::cout writes into a string.
+// Gives each test an empty board and a clock at second 0, and puts the
+// console in memory: std::cin reads from what the test types, std::cout
+// writes into a string.
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board.fill(' ');
+    set_clock(0);
     saved_in_ = std::cin.rdbuf(input_.rdbuf());
     saved_out_ = std::cout.rdbuf(output_.rdbuf());
     std::cin.clear();
@@ -34,10 +37,12 @@ class ConsoleTest : public ::testing::Test {
     std::cin.clear();
   }
 
-  // Makes text the whole of what standard input will deliver.
+  // Makes text the whole of what standard input will deliver, from a
+  // stream that has not failed.
   void type(const std::string& text) {
     input_.str(text);
     input_.clear();
+    std::cin.clear();
   }
 
   // Forgets what has been written to standard output.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
+#include <iostream>
 #include <string>
 
 #include "board.h"
@@ -93,16 +95,81 @@ std::string closing_line(char outcome) {
   }
 }
 
-TEST_F(GameTest, ComputerGameAlwaysEndsWhenEveryPositionIsOffered) {
-  for (int game = 0; game < 20; ++game) {
-    SCOPED_TRACE(game);
+TEST_F(GameTest, ComputerGameEndsByTheRulesWhateverTheComputerDraws) {
+  std::string outcomes;
+  for (std::time_t second = 0; second < 200; ++second) {
+    SCOPED_TRACE("clock at second " + std::to_string(second));
+    set_clock(second);
     board.fill(' ');
     clear_output();
     type("Ann 1 2 3 4 5 6 7 8 9");
     computer_vs_player();
     expect_board_sound();
-    EXPECT_TRUE(ends_with(output(), closing_line(check_winner()))) << output();
+    const char outcome = check_winner();
+    EXPECT_TRUE(ends_with(output(), closing_line(outcome))) << output();
+    if (outcomes.find(outcome) == std::string::npos) {
+      outcomes += outcome;
+    }
+  }
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, "DOX") << "every ending is met over these seconds";
+}
+
+// A computer game begun on a board where the ending does not depend on the
+// cells the computer draws.
+struct Ending {
+  const char* name;
+  const char* board;
+  const char* typed;
+  char outcome;
+};
+
+// Shows a case by its name in test listings.
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class ComputerGameEndingTest : public GameTest, public ::testing::WithParamInterface<Ending> {
+ protected:
+  // Returns the drawing of the board as it stands.
+  std::string drawing() {
+    const std::string before = output();
+    clear_output();
+    show_board();
+    std::string drawn = output();
+    clear_output();
+    std::cout << before;
+    return drawn;
+  }
+};
+
+TEST_P(ComputerGameEndingTest, EndsTheSameAtEverySecond) {
+  const Ending& ending = GetParam();
+  for (std::time_t second = 0; second < 50; ++second) {
+    SCOPED_TRACE("clock at second " + std::to_string(second));
+    set_clock(second);
+    set_board(ending.board);
+    clear_output();
+    type(ending.typed);
+    computer_vs_player();
+    ASSERT_EQ(check_winner(), ending.outcome);
+    const std::string final_board = drawing();
+    if (ending.outcome == 'D') {
+      // Below the ninth entry, the full board never drawn.
+      EXPECT_TRUE(ends_with(output(), "Select Your Position (1 - 9):Game is Draw.\n")) << output();
+      EXPECT_EQ(output().find(final_board), std::string::npos) << output();
+    } else {
+      EXPECT_TRUE(ends_with(output(), final_board + closing_line(ending.outcome))) << output();
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ComputerGameEndingTest,
+    ::testing::Values(
+        // Ann takes 3; either cell left completes a diagonal or the middle column for O.
+        Ending{"ComputerWins", "   XOXXOO", "Ann 3", 'O'},
+        Ending{"PersonWins", "XX OO    ", "Ann 3", 'X'},
+        // The computer takes 1 or 9, Ann the other with her ninth move: no line.
+        Ending{"DrawAtTheNinthMove", " XOOXXXO ", "Ann 1 9", 'D'}),
+    CaseName());
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "board.h"
@@ -111,33 +113,41 @@ TEST_F(PlayerChoiceTest, LastNumberWithoutLineEndIsStillTaken) {
   EXPECT_FALSE(std::cin.fail());
 }
 
-// Returns how many cells went from empty to 'O' between two boards, or -1
-// when any cell changed in another way.
-int noughts_added(const std::string& before, const std::string& after) {
-  int added = 0;
+// Returns the cell that went from empty to 'O' between two boards, or -1
+// when not exactly one cell changed, and in that way.
+int nought_added(const std::string& before, const std::string& after) {
+  int added = -1;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) {
       continue;
     }
-    if (before[i] != ' ' || after[i] != 'O') {
+    if (before[i] != ' ' || after[i] != 'O' || added >= 0) {
       return -1;
     }
-    ++added;
+    added = static_cast<int>(i);
   }
   return added;
 }
 
 // Boards on which the computer moves, from the empty one to the last two
-// empty cells; each must get one more O, in a cell that was empty.
+// empty cells. Over many seconds of the clock, each move must fill one empty
+// cell with O and write nothing, and every empty cell must be drawn.
 class ComputerChoiceTest : public ConsoleTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ComputerChoiceTest, FillsExactlyOneEmptyCellWithO) {
+TEST_P(ComputerChoiceTest, FillsOneEmptyCellAndReachesEveryOne) {
   const std::string before = GetParam();
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  // The board with each empty cell shown as '.' until the computer draws it.
+  std::string unreached = before;
+  std::replace(unreached.begin(), unreached.end(), ' ', '.');
+  for (std::time_t second = 0; second < 300; ++second) {
+    set_clock(second);
     set_board(before);
     get_computer_choice();
-    EXPECT_EQ(noughts_added(before, board_cells()), 1) << before << " -> " << board_cells();
+    const int cell = nought_added(before, board_cells());
+    ASSERT_GE(cell, 0) << "second " << second << ": " << before << " -> " << board_cells();
+    unreached.at(static_cast<std::size_t>(cell)) = ' ';
   }
+  EXPECT_EQ(unreached, before) << "the computer never draws the cells shown as '.'";
   EXPECT_EQ(output(), "");
 }
 

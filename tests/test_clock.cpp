@@ -1,0 +1,17 @@
+#include "test_clock.h"
+
+namespace {
+
+std::time_t clock_now = 0;
+
+}  // namespace
+
+void set_clock(std::time_t second) { clock_now = second; }
+
+// Returns the second set last, and stores it where out points, as time() does.
+extern "C" std::time_t time(std::time_t* out) noexcept {
+  if (out != nullptr) {
+    *out = clock_now;
+  }
+  return clock_now;
+}

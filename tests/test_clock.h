@@ -1,0 +1,8 @@
+#pragma once
+
+#include <ctime>
+
+// The test executable brings its own clock: its definition of time() takes
+// the place of the C library's, so the computer's seed is the tests' choice.
+// It stands still at the second set last, 0 at the start.
+void set_clock(std::time_t second);

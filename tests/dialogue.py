@@ -1,5 +1,6 @@
 """The game's texts and board drawing as the tests expect to see them, and the
 command-line handling that the executable-level test scripts share."""
+import os
 import sys
 import unittest
 
@@ -14,6 +15,9 @@ SEPARATOR = "--------------------\n"
 EMPTY = " " * 9
 # What the game writes to clear a terminal: cursor home, then erase the screen.
 CLEAR = "\x1b[H\x1b[2J"
+# The longest a test waits for the game to write, or to end, before it fails
+# and ends the game; CTest sets it longer for a build run under an emulator.
+QUIET_SECONDS = float(os.environ.get("TICTACTOE_QUIET_SECONDS", "5"))
 
 
 def drawing(cells):

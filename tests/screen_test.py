@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from dialogue import EMPTY, drawing, run_tests
+from dialogue import EMPTY, QUIET_SECONDS, drawing, run_tests
 
 COMMAND = []
 SESSION = f"tictactoe-screen-test-{os.getpid()}"
@@ -43,7 +43,7 @@ class ScreenTest(unittest.TestCase):
             lines.pop()
         return lines
 
-    def wait_for(self, text, seconds=60):
+    def wait_for(self, text, seconds=QUIET_SECONDS):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             lines = self.screen()

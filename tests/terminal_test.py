@@ -14,13 +14,12 @@ import signal
 import time
 import unittest
 
-from dialogue import CLEAR, EMPTY, MENU, PROMPT, RANGE, SEPARATOR, SPACER, TAKEN, drawing, run_tests
+from dialogue import (CLEAR, EMPTY, MENU, PROMPT, QUIET_SECONDS, RANGE, SEPARATOR, SPACER, TAKEN,
+                      drawing, run_tests)
 
 COMMAND = []
 # A terminal type that moves the cursor, whatever TERM the tests run under.
 CAPABLE = "xterm-256color"
-# How long the game may stay quiet while the test waits for its next text.
-QUIET_SECONDS = 5.0
 
 
 class Terminal:
@@ -176,7 +175,7 @@ class ComputerGameAtTerminal(unittest.TestCase):
         terminal.type("Ann\n")
         for position in range(1, 10):
             try:
-                terminal.read_until(PROMPT, seconds=2)
+                terminal.read_until(PROMPT, seconds=min(2, QUIET_SECONDS))
             except AssertionError:
                 break  # The game has ended.
             terminal.type(f"{position}\n")

@@ -8,16 +8,14 @@ followed by the executable.
 """
 import os
 import re
+import signal
 import subprocess
 import unittest
 
-from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, RANGE, SEPARATOR, SPACER, TAKEN,
-                      drawing, run_tests)
+from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, QUIET_SECONDS, RANGE, SEPARATOR, SPACER,
+                      TAKEN, drawing, run_tests)
 
 COMMAND = []
-
-
-
 
 
 def turn(cells, line, replies=""):
@@ -31,13 +29,22 @@ def play(typed):
     wrote to standard output after checking that it exited 0 and was silent
     on standard error."""
     env = dict(os.environ, WINEDEBUG="-all")
-    result = subprocess.run(COMMAND, input=typed.encode("utf-8", "surrogateescape"), capture_output=True,
-                            timeout=120, env=env, check=False)
-    assert result.returncode == 0, f"exit status {result.returncode}"
-    assert result.stderr == b"", f"standard error: {result.stderr!r}"
+    # The game leads a process group of its own, so that a game that does
+    # not end is stopped with all it has started.
+    with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, start_new_session=True) as game:
+        try:
+            stdout, stderr = game.communicate(typed.encode("utf-8", "surrogateescape"),
+                                              timeout=QUIET_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(game.pid, signal.SIGKILL)
+            game.communicate()
+            raise AssertionError(f"the game did not end within {QUIET_SECONDS} s") from None
+    assert game.returncode == 0, f"exit status {game.returncode}"
+    assert stderr == b"", f"standard error: {stderr!r}"
     # To a pipe the console is never cleared: not one escape sequence.
-    assert b"\x1b" not in result.stdout, "escape sequence written to a pipe"
-    out = result.stdout.decode("utf-8", "surrogateescape")
+    assert b"\x1b" not in stdout, "escape sequence written to a pipe"
+    out = stdout.decode("utf-8", "surrogateescape")
     if COMMAND[-1].endswith(".exe"):
         out = out.replace("\r\n", "\n")  # A Windows build ends its lines with CR LF.
     return out

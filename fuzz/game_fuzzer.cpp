@@ -1,7 +1,7 @@
-// Plays one whole game per input: a first byte of '1' chooses the game
-// against the computer, anything else the two-player game; the remaining
-// bytes are everything standard input delivers. After each game the board
-// and the game's last words must agree with the rules.
+// Runs the program once per input, as a user runs it: the input is all that
+// standard input delivers, from the mode entry at the menu through the
+// chosen game. Afterwards the board and the last words written must agree
+// with the rules.
 
 #include <array>
 #include <cstddef>
@@ -52,8 +52,12 @@ void require(bool holds) {
   }
 }
 
-// Checks the board and the game's last words after a game has returned.
+// Checks the board and the last words after the menu has returned.
 void check_end(const std::string& tail) {
+  if (ends_with(tail, "Please Select Valid Game Mode.\n")) {
+    require(count_board(' ') == 9);  // No game was played.
+    return;
+  }
   const int crosses = count_board('X');
   const int noughts = count_board('O');
   require(crosses + noughts + count_board(' ') == 9);
@@ -72,20 +76,13 @@ void check_end(const std::string& tail) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
-    return 0;
-  }
   board.fill(' ');
-  std::istringstream input(std::string(data + 1, data + size));
+  std::istringstream input(std::string(data, data + size));
   TailBuffer output;
   std::streambuf* saved_in = std::cin.rdbuf(input.rdbuf());
   std::streambuf* saved_out = std::cout.rdbuf(&output);
   std::cin.clear();
-  if (data[0] == '1') {
-    computer_vs_player();
-  } else {
-    player_vs_player();
-  }
+  play_from_menu();
   std::cin.rdbuf(saved_in);
   std::cout.rdbuf(saved_out);
   check_end(output.tail());

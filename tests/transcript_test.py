@@ -16,6 +16,9 @@ from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, QUIET_SECONDS, RANGE,
                       TAKEN, drawing, run_tests)
 
 COMMAND = []
+# The input of a game that did not end: after one, the games left fail at
+# once rather than each waiting out its time.
+HUNG = []
 
 
 def turn(cells, line, replies=""):
@@ -28,6 +31,8 @@ def play(typed):
     """Runs the game with typed as its whole standard input; returns what it
     wrote to standard output after checking that it exited 0 and was silent
     on standard error."""
+    if HUNG:
+        raise AssertionError("not played: an earlier game did not end")
     env = dict(os.environ, WINEDEBUG="-all")
     # The game leads a process group of its own, so that a game that does
     # not end is stopped with all it has started.
@@ -39,6 +44,7 @@ def play(typed):
         except subprocess.TimeoutExpired:
             os.killpg(game.pid, signal.SIGKILL)
             game.communicate()
+            HUNG.append(typed)
             raise AssertionError(f"the game did not end within {QUIET_SECONDS} s") from None
     assert game.returncode == 0, f"exit status {game.returncode}"
     assert stderr == b"", f"standard error: {stderr!r}"

@@ -139,6 +139,18 @@ class ComputerGameEndingTest : public GameTest, public ::testing::WithParamInter
     std::cout << before;
     return drawn;
   }
+
+  // Checks how the game ended: a win on a freshly drawn final board, a draw
+  // below the ninth entry with the full board never drawn.
+  void expect_closing(char outcome) {
+    const std::string final_board = drawing();
+    if (outcome == 'D') {
+      EXPECT_TRUE(ends_with(output(), "Select Your Position (1 - 9):Game is Draw.\n")) << output();
+      EXPECT_EQ(output().find(final_board), std::string::npos) << output();
+    } else {
+      EXPECT_TRUE(ends_with(output(), final_board + closing_line(outcome))) << output();
+    }
+  }
 };
 
 TEST_P(ComputerGameEndingTest, EndsTheSameAtEverySecond) {
@@ -151,14 +163,7 @@ TEST_P(ComputerGameEndingTest, EndsTheSameAtEverySecond) {
     type(ending.typed);
     computer_vs_player();
     ASSERT_EQ(check_winner(), ending.outcome);
-    const std::string final_board = drawing();
-    if (ending.outcome == 'D') {
-      // Below the ninth entry, the full board never drawn.
-      EXPECT_TRUE(ends_with(output(), "Select Your Position (1 - 9):Game is Draw.\n")) << output();
-      EXPECT_EQ(output().find(final_board), std::string::npos) << output();
-    } else {
-      EXPECT_TRUE(ends_with(output(), final_board + closing_line(ending.outcome))) << output();
-    }
+    expect_closing(ending.outcome);
   }
 }
 

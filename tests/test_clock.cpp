@@ -9,6 +9,7 @@ std::time_t clock_now = 0;
 void set_clock(std::time_t second) { clock_now = second; }
 
 // Returns the second set last, and stores it where out points, as time() does.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's is reserved
 extern "C" std::time_t time(std::time_t* out) noexcept {
   if (out != nullptr) {
     *out = clock_now;

@@ -32,7 +32,15 @@ bool terminal_type_can_clear() {
 
 void write_text(std::string_view text) { std::cout << text << std::flush; }
 
-void write_line(std::string_view text) { std::cout << text << '\n' << std::flush; }
+void write_line(std::string_view text) {
+  // Straight into the stream's buffer: formatted insertions of the text and
+  // of the line end would check the stream's state twice more, on every
+  // line of every drawing.
+  std::streambuf* out = std::cout.rdbuf();
+  out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  out->sputc('\n');
+  std::cout.flush();
+}
 
 bool console_is_terminal() {
 #ifdef _WIN32

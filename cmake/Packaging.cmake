@@ -24,33 +24,34 @@ endfunction()
 if(WIN32)
   # The download for Windows: the program beside two texts with CR LF line
   # ends, which Notepad shows well.
-  configure_file(README.md ${generated}/README.txt COPYONLY)
-  configure_file(${generated}/README.txt ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(README.md ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS tictactoe RUNTIME DESTINATION .)
   install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
-elseif(TICTACTOE_DEBIAN_PACKAGE)
-  # The licence in Debian's machine-readable copyright format, and the
-  # changelog that a native package carries.
-  file(READ LICENSE licence_text)
-  string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" licence_text "${licence_text}")  # The title and the copyright line.
-  string(STRIP "${licence_text}" licence_text)
-  string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
-  string(REPLACE "\n" "\n " licence_text "${licence_text}")
-  file(WRITE ${generated}/copyright
-       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-       "Upstream-Name: ${PROJECT_NAME}\n\n"
-       "Files: *\nCopyright: 2026 The tictactoe authors\nLicense: Expat\n ${licence_text}\n")
-  configure_file(doc/changelog.in ${generated}/changelog @ONLY)
-  tictactoe_gzip(tictactoe.6)
-  tictactoe_gzip(changelog)
-  add_custom_target(debian_documents ALL DEPENDS ${generated}/tictactoe.6.gz ${generated}/changelog.gz)
-  install(TARGETS tictactoe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${generated}/tictactoe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   install(TARGETS tictactoe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${generated}/tictactoe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  if(TICTACTOE_DEBIAN_PACKAGE)
+    # The licence in Debian's machine-readable copyright format, and the
+    # changelog that a native package carries.
+    file(READ LICENSE licence_text)
+    # Drops the title and the copyright line.
+    string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" licence_text "${licence_text}")
+    string(STRIP "${licence_text}" licence_text)
+    string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+    string(REPLACE "\n" "\n " licence_text "${licence_text}")
+    file(WRITE ${generated}/copyright
+         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+         "Upstream-Name: ${PROJECT_NAME}\n\n"
+         "Files: *\nCopyright: 2026 The tictactoe authors\nLicense: Expat\n ${licence_text}\n")
+    configure_file(doc/changelog.in ${generated}/changelog @ONLY)
+    tictactoe_gzip(tictactoe.6)
+    tictactoe_gzip(changelog)
+    add_custom_target(debian_documents ALL DEPENDS ${generated}/tictactoe.6.gz ${generated}/changelog.gz)
+    install(FILES ${generated}/tictactoe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES ${generated}/tictactoe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

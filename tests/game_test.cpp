@@ -47,7 +47,6 @@ class GameTest : public ConsoleTest {
     for (std::size_t length = 0; length <= script.size(); ++length) {
       SCOPED_TRACE("input cut after " + std::to_string(length) + " characters");
       board.fill(' ');
-      std::cin.clear();
       clear_output();
       type(script.substr(0, length));
       game();
@@ -80,7 +79,6 @@ TEST_F(GameTest, EndAtFirstNamePromptWritesOnlyALineEnd) {
   EXPECT_EQ(output(), "Enter X Player Name:\n");
   type("");
   clear_output();
-  std::cin.clear();
   computer_vs_player();
   EXPECT_EQ(output(), "Enter Your Name:\n");
 }

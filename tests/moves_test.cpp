@@ -114,7 +114,7 @@ TEST_F(PlayerChoiceTest, LastNumberWithoutLineEndIsStillTaken) {
 }
 
 // Returns the cell that went from empty to 'O' between two boards, or -1
-// when not exactly one cell changed, and in that way.
+// unless exactly one cell changed, and from empty to 'O'.
 int nought_added(const std::string& before, const std::string& after) {
   int added = -1;
   for (std::size_t i = 0; i < before.size(); ++i) {

@@ -151,6 +151,26 @@ TEST_P(ComputerChoiceTest, FillsOneEmptyCellAndReachesEveryOne) {
   EXPECT_EQ(output(), "");
 }
 
+// The draw is a function of the clock's second: on the same board at the
+// same second the computer takes the same cell, whatever was drawn between.
+TEST_P(ComputerChoiceTest, SameSecondTakesTheSameCellAfterOtherDraws) {
+  const std::string before = GetParam();
+  for (std::time_t second = 0; second < 40; ++second) {
+    SCOPED_TRACE(testing::Message() << "second " << second);
+    set_clock(second);
+    set_board(before);
+    get_computer_choice();
+    const std::string first = board_cells();
+    set_clock(second + 1000);
+    set_board(before);
+    get_computer_choice();
+    set_clock(second);
+    set_board(before);
+    get_computer_choice();
+    EXPECT_EQ(board_cells(), first);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, ComputerChoiceTest,
                          ::testing::Values("         ", "X        ", "XOX X    ", "XOXOX  X ",
                                            "XOXOXOX  ", " OXOXOXOX", "XOXOXOX X"));

@@ -60,7 +60,7 @@ def instructions(program, typed, output):
     """Returns the instructions that program executes, counted by callgrind."""
     with tempfile.NamedTemporaryFile("r") as log:
         status, _ = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
-                            f"--log-file={log.name}", program], typed, output)
+                         f"--log-file={log.name}", program], typed, output)
         collected = re.search(r"Collected : (\d+)", log.read())
     if status != 0 or not collected:
         sys.exit(f"callgrind run of {program} failed (status {status})")
@@ -83,7 +83,7 @@ def children(program, typed, output):
     """Returns how many processes program starts, as strace -f sees them."""
     with tempfile.NamedTemporaryFile("r") as log:
         status, _ = run(["strace", "-f", "-qq", "-o", log.name,
-                            "-e", "trace=fork,vfork,clone,clone3", program], typed, output)
+                         "-e", "trace=fork,vfork,clone,clone3", program], typed, output)
         calls = [line for line in log if re.match(r"\d+\s+(fork|vfork|clone3?)\(", line)]
     if status != 0:
         sys.exit(f"strace run of {program} failed (status {status})")

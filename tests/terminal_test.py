@@ -51,7 +51,8 @@ class Terminal:
         while wanted not in self.screen[self.waited:]:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or not select.select([self.fd], [], [], remaining)[0]:
-                raise AssertionError(f"waited for {text!r}; the screen ends {self.shown()[-200:]!r}")
+                raise AssertionError(
+                    f"waited for {text!r}; the screen ends {self.shown()[-200:]!r}")
             chunk = self.read_chunk()
             if not chunk:
                 raise AssertionError(f"game ended before {text!r}; shown {self.shown()[-200:]!r}")

@@ -6,14 +6,36 @@
 #include <iostream>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
 namespace {
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Clears standard output's console screen buffer as the command
+// interpreter's cls does: every cell of the whole buffer, the lines scrolled
+// out of the window included, becomes a blank in the buffer's current
+// colours, and the cursor goes to the top left corner. Does nothing more
+// when standard output is not a console or a call fails.
+void clear_screen_buffer() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO buffer;
+  if (GetConsoleScreenBufferInfo(out, &buffer) == 0) {
+    return;
+  }
+  const COORD top_left{0, 0};
+  const auto cells = static_cast<DWORD>(buffer.dwSize.X) * static_cast<DWORD>(buffer.dwSize.Y);
+  DWORD filled = 0;
+  if (FillConsoleOutputCharacterA(out, ' ', cells, top_left, &filled) != 0 &&
+      FillConsoleOutputAttribute(out, buffer.wAttributes, cells, top_left, &filled) != 0) {
+    SetConsoleCursorPosition(out, top_left);
+  }
+}
+#else
 // ESC [ H: moves the cursor to the top left corner.
 constexpr std::string_view kCursorHome = "\x1b[H";
 // ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
@@ -63,8 +85,9 @@ void clear_console() {
     return;
   }
 #ifdef _WIN32
-  // The Windows command interpreter's own clear command.
-  std::system("cls");  // NOLINT(cert-env33-c,concurrency-mt-unsafe)
+  // What was written so far reaches the buffer before it is blanked.
+  std::cout.flush();
+  clear_screen_buffer();
 #else
   std::cout << kCursorHome << kEraseScreen << std::flush;
 #endif

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays the built game in a real terminal window (tmux) and reads the screen
 as a person sees it: each pass and the final board of a win must stand on a
-cleared screen. Used for the Windows build, whose console is cleared inside
-Wine's console, so that only the screen, not the bytes, can be compared.
+cleared screen. Used for the Windows build, which clears the console that
+Wine gives it, so that only the screen, not the bytes, can be compared.
 
 Usage: screen_test.py -- COMMAND...
 """

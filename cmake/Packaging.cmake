@@ -1,11 +1,18 @@
 # Installs the game with its documentation, and describes the packages that
-# CPack makes of the installation: a .deb for Debian and its derivatives
-# (Debian's layout, TICTACTOE_DEBIAN_PACKAGE) and a .zip for Windows.
+# CPack makes of the installation: a .deb for Debian and its derivatives, an
+# .rpm for Fedora, RHEL and openSUSE (each with its family's layout,
+# TICTACTOE_PACKAGE_LAYOUT), and a .zip for Windows.
 include(GNUInstallDirs)
 
-option(TICTACTOE_DEBIAN_PACKAGE "Install as a Debian package lays out a game" OFF)
+set(TICTACTOE_PACKAGE_LAYOUT "" CACHE STRING
+    "Lay the installation out for a package: Debian, RPM, or empty for a plain install")
+set_property(CACHE TICTACTOE_PACKAGE_LAYOUT PROPERTY STRINGS "" Debian RPM)
+if(NOT TICTACTOE_PACKAGE_LAYOUT MATCHES "^(|Debian|RPM)$")
+  message(FATAL_ERROR "TICTACTOE_PACKAGE_LAYOUT is Debian, RPM or empty, not ${TICTACTOE_PACKAGE_LAYOUT}")
+endif()
 set(TICTACTOE_MAINTAINER "The tictactoe authors <tictactoe@example.org>"
     CACHE STRING "Who answers for the packages: name and e-mail address")
+set(TICTACTOE_URL "https://tictactoe.example.org/" CACHE STRING "The project's home page")
 
 set(generated ${PROJECT_BINARY_DIR}/package)
 configure_file(doc/tictactoe.6.in ${generated}/tictactoe.6 @ONLY)
@@ -30,7 +37,15 @@ if(WIN32)
   install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
 else()
   install(TARGETS tictactoe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(TICTACTOE_DEBIAN_PACKAGE)
+  if(TICTACTOE_PACKAGE_LAYOUT STREQUAL "")
+    install(FILES ${generated}/tictactoe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  else()
+    # Both families want their manual pages compressed with gzip.
+    tictactoe_gzip(tictactoe.6)
+    set(package_documents ${generated}/tictactoe.6.gz)
+    install(FILES ${generated}/tictactoe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endif()
+  if(TICTACTOE_PACKAGE_LAYOUT STREQUAL "Debian")
     # The licence in Debian's machine-readable copyright format, and the
     # changelog that a native package carries.
     file(READ LICENSE licence_text)
@@ -44,13 +59,19 @@ else()
          "Upstream-Name: ${PROJECT_NAME}\n\n"
          "Files: *\nCopyright: 2026 The tictactoe authors\nLicense: Expat\n ${licence_text}\n")
     configure_file(doc/changelog.in ${generated}/changelog @ONLY)
-    tictactoe_gzip(tictactoe.6)
     tictactoe_gzip(changelog)
-    add_custom_target(debian_documents ALL DEPENDS ${generated}/tictactoe.6.gz ${generated}/changelog.gz)
-    install(FILES ${generated}/tictactoe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    list(APPEND package_documents ${generated}/changelog.gz)
     install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  else()
-    install(FILES ${generated}/tictactoe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  elseif(TICTACTOE_PACKAGE_LAYOUT STREQUAL "RPM")
+    # The licence where rpm's %license puts it, and the README as the
+    # package's documentation.
+    set(licence_dir ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME})
+    install(FILES LICENSE DESTINATION ${licence_dir})
+    set(CPACK_RPM_USER_FILELIST "%license ${CMAKE_INSTALL_PREFIX}/${licence_dir}/LICENSE")
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+  if(package_documents)
+    add_custom_target(package_documents ALL DEPENDS ${package_documents})
   endif()
 endif()
 
@@ -70,4 +91,28 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack asks dpkg for the architecture, which names the build machine's.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
+set(CPACK_RPM_PACKAGE_URL ${TICTACTOE_URL})
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The package owns only its own files and folders, not the system's, and
+# puts them where the manual page says: not relocatable.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/licenses /usr/share/man /usr/share/man/man6)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# Who made it; no links from /usr/lib/.build-id, a folder of the system's;
+# and what rpm needs to give the same bytes from the same commit: the build
+# time taken from SOURCE_DATE_EPOCH, file times clamped to it, and a build
+# host name that is not the building machine's.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${TICTACTOE_MAINTAINER}
+%define _build_id_links none
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible")
 include(CPack)

@@ -102,7 +102,7 @@ set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
 set(CPACK_RPM_PACKAGE_URL ${TICTACTOE_URL})
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # The package owns only its own files and folders, not the system's, and
-# puts them where the manual page says: not relocatable.
+# installs under /usr only: it is not relocatable.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/licenses /usr/share/man /usr/share/man/man6)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
@@ -115,4 +115,6 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${TICTACTOE_MAINTAINER}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible")
+# Every file of the RPM takes that time, however old its copy here is.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StampFileTimes.cmake)
 include(CPack)

@@ -15,11 +15,19 @@ import unittest
 from dialogue import EMPTY, QUIET_SECONDS, drawing, run_tests
 
 COMMAND = []
-SESSION = f"tictactoe-screen-test-{os.getpid()}"
+# A tmux server of the test's own, on its own socket and with no
+# configuration file, so that a user's server and settings are never touched.
+SERVER = ["tmux", "-L", f"tictactoe-screen-test-{os.getpid()}", "-f", "/dev/null"]
+SESSION = "game"
+# What the game's environment holds of the test's: a tmux server that was
+# started elsewhere would otherwise hand it its own.
+ENVIRONMENT = {"TERM": "tmux-256color",
+               **{name: os.environ[name] for name in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
+                  if name in os.environ}}
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", *args], capture_output=True, text=True, check=True).stdout
+    return subprocess.run([*SERVER, *args], capture_output=True, text=True, check=True).stdout
 
 
 def drawing_lines(cells):
@@ -30,11 +38,11 @@ def drawing_lines(cells):
 
 class ScreenTest(unittest.TestCase):
     def setUp(self):
-        subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True, check=False)
-        tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40",
+        variables = [option for name, value in ENVIRONMENT.items()
+                     for option in ("-e", f"{name}={value}")]
+        tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40", *variables,
              shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
-        self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", SESSION],
-                        capture_output=True, check=False)
+        self.addCleanup(subprocess.run, [*SERVER, "kill-server"], capture_output=True, check=False)
 
     def screen(self):
         """Returns the lines on the screen, without the empty ones at the end."""

@@ -1,5 +1,14 @@
 #include "test_clock.h"
 
+#ifdef _WIN32
+
+// MinGW's time() is an inline call into the C runtime's DLL, which no
+// definition here can take the place of: the clock runs as it is, and the
+// tests that set it are left out of the Windows build.
+void set_clock(std::time_t /*second*/) {}
+
+#else
+
 namespace {
 
 std::time_t clock_now = 0;
@@ -16,3 +25,5 @@ extern "C" std::time_t time(std::time_t* out) noexcept {
   }
   return clock_now;
 }
+
+#endif

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Starts and stops the Wine prefix that WINEPREFIX names, in which the tests
+# of the Windows build run their programs.
+#
+# Usage: wine_prefix.sh start WINESERVER WINE
+#        wine_prefix.sh stop WINESERVER
+#
+# Wine's services (winedevice.exe and the like) start with the first program
+# of a prefix and keep the standard output and error that they inherit, so a
+# game that started them would hold its pipes open after it ended. start
+# brings up a persistent wineserver and boots the prefix with both outputs in
+# a log, so that every game after it finds the services running. stop ends
+# the server and every Wine process of the prefix with it.
+set -eu
+log="$WINEPREFIX/start.log"
+case "$1" in
+  start)
+    mkdir -p "$WINEPREFIX"
+    if ! { "$2" -p && "$3" wineboot --init; } > "$log" 2>&1; then
+      cat "$log"
+      exit 1
+    fi
+    ;;
+  stop)
+    "$2" -k || true
+    "$2" -w
+    ;;
+  *)
+    echo "usage: $0 start WINESERVER WINE | stop WINESERVER" >&2
+    exit 2
+    ;;
+esac

@@ -8,22 +8,30 @@
 # Wine's services (winedevice.exe and the like) start with the first program
 # of a prefix and keep the standard output and error that they inherit, so a
 # game that started them would hold its pipes open after it ended. start
-# brings up a persistent wineserver and boots the prefix with both outputs in
-# a log, so that every game after it finds the services running. stop ends
-# the server and every Wine process of the prefix with it.
+# ends whatever still runs in the prefix, brings up a persistent wineserver
+# and boots the prefix with both outputs in a log, so that every game after
+# it finds the services running. stop ends the server and every Wine process
+# of the prefix with it.
 set -eu
 log="$WINEPREFIX/start.log"
+# Ends the wineserver $1 of the prefix, if one runs, and every Wine process
+# with it.
+end_wine() {
+  "$1" -k 2> /dev/null || true
+  "$1" -w
+}
+
 case "$1" in
   start)
     mkdir -p "$WINEPREFIX"
+    end_wine "$2"
     if ! { "$2" -p && "$3" wineboot --init; } > "$log" 2>&1; then
       cat "$log"
       exit 1
     fi
     ;;
   stop)
-    "$2" -k || true
-    "$2" -w
+    end_wine "$2"
     ;;
   *)
     echo "usage: $0 start WINESERVER WINE | stop WINESERVER" >&2

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,15 +53,30 @@ bool terminal_type_can_clear() {
 
 }  // namespace
 
+void stop_at_failed_write() { std::cout.exceptions(std::ios::badbit); }
+
+void report_failed_write() {
+  const int reason = errno;
+  // Standard error is tied to standard output, which it flushes first: that
+  // flush fails again, and must not throw.
+  std::cout.exceptions(std::ios::goodbit);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+  std::cerr << "tictactoe: cannot write the game: " << std::strerror(reason) << '\n';
+}
+
 void write_text(std::string_view text) { std::cout << text << std::flush; }
 
 void write_line(std::string_view text) {
   // Straight into the stream's buffer: formatted insertions of the text and
   // of the line end would check the stream's state twice more, on every
-  // line of every drawing.
+  // line of every drawing. A part that the buffer refuses makes the stream
+  // bad, as an insertion would: a flush may well succeed after it, with
+  // nothing left to write.
   std::streambuf* out = std::cout.rdbuf();
-  out->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-  out->sputc('\n');
+  const auto size = static_cast<std::streamsize>(text.size());
+  if (out->sputn(text.data(), size) != size || out->sputc('\n') != '\n') {
+    std::cout.setstate(std::ios::badbit);
+  }
   std::cout.flush();
 }
 

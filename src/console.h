@@ -6,6 +6,16 @@
 // differ. Every write flushes standard output at once, so that a prompt is
 // on the screen before the read that follows it.
 
+// Makes every later write to standard output that fails (a full device, a
+// closed descriptor, an I/O error) throw std::ios_base::failure, from the
+// write or the flush where the stream went bad, so that a game whose text
+// cannot be written stops there and reads nothing more.
+void stop_at_failed_write();
+
+// Writes one line to standard error saying that the game could not be
+// written, with the system's reason for the failure that errno holds.
+void report_failed_write();
+
 // Writes text with no line end: a prompt whose entry is typed after it.
 void write_text(std::string_view text);
 

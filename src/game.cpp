@@ -44,6 +44,25 @@ void announce_win(const std::string& message) {
 // Writes the draw message below the last entry, with no new drawing.
 void announce_draw() { write_line("Game is Draw."); }
 
+// Writes the mode menu, reads the mode and plays one game in it, or answers
+// anything but 1 or 2 with one message.
+void play_chosen_mode() {
+  write_line("1. Computer VS Player.");
+  write_line("2. Player VS Player.");
+  write_line("Select Game Mode.");
+  int mode = 0;
+  if (!(std::cin >> mode)) {
+    mode = 0;  // No number, or no input at all: not a mode.
+  }
+  if (mode == 1) {
+    computer_vs_player();
+  } else if (mode == 2) {
+    player_vs_player();
+  } else {
+    write_line("Please Select Valid Game Mode.");
+  }
+}
+
 }  // namespace
 
 void computer_vs_player() {
@@ -96,19 +115,15 @@ void player_vs_player() {
   }
 }
 
-void play_from_menu() {
-  write_line("1. Computer VS Player.");
-  write_line("2. Player VS Player.");
-  write_line("Select Game Mode.");
-  int mode = 0;
-  if (!(std::cin >> mode)) {
-    mode = 0;  // No number, or no input at all: not a mode.
+int play_from_menu() {
+  try {
+    stop_at_failed_write();
+    play_chosen_mode();
+    // Any other error passes this frame by unhandled: the compiler's type
+    // test has a branch for it that is never entered, hence not counted.
+  } catch (const std::ios_base::failure&) {  // GCOVR_EXCL_BR_LINE
+    report_failed_write();
+    return 1;
   }
-  if (mode == 1) {
-    computer_vs_player();
-  } else if (mode == 2) {
-    player_vs_player();
-  } else {
-    write_line("Please Select Valid Game Mode.");
-  }
+  return 0;
 }

@@ -12,5 +12,6 @@ void player_vs_player();
 
 // Writes the mode menu, reads the mode and plays one game in it. Anything
 // but 1 or 2, including no entry at all, is answered with one message and
-// no game.
-void play_from_menu();
+// no game. Returns the exit status: 0, or 1 when the game's text could not
+// be written, which stops the game at once with a line on standard error.
+int play_from_menu();

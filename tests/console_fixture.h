@@ -18,6 +18,11 @@ struct CaseName {
   }
 };
 
+// Returns how many characters of standard input have been read so far.
+inline std::streamoff input_read() {
+  return std::cin.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+}
+
 // Gives each test an empty board and a clock at second 0, and puts the
 // console in memory: std::cin reads from what the test types, std::cout
 // writes into a string.
@@ -35,6 +40,8 @@ class ConsoleTest : public ::testing::Test {
     std::cin.rdbuf(saved_in_);
     std::cout.rdbuf(saved_out_);
     std::cin.clear();
+    std::cout.exceptions(std::ios::goodbit);
+    std::cout.clear();
   }
 
   // Makes text the whole of what standard input will deliver, from a

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "board.h"
@@ -174,5 +177,127 @@ INSTANTIATE_TEST_SUITE_P(
         // The computer takes 1 or 9, Ann the other with her ninth move: no line.
         Ending{"DrawAtTheNinthMove", " XOOXXXO ", "Ann 1 9", 'D'}),
     CaseName());
+
+// An output device with room for a given number of characters, which
+// refuses every one after them as a full disk does, and notes how much of
+// the input had been read when it first refused one.
+class FullDevice : public std::streambuf {
+ public:
+  explicit FullDevice(std::size_t room) : room_(room) {}
+
+  // Returns true once a character has been refused.
+  [[nodiscard]] bool refused() const { return read_at_refusal_ >= 0; }
+
+  // Returns how much of the input had been read at the first refusal.
+  [[nodiscard]] std::streamoff read_at_refusal() const { return read_at_refusal_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (written_ < room_) {
+      ++written_;
+      return traits_type::not_eof(ch);
+    }
+    if (!refused()) {
+      read_at_refusal_ = input_read();
+    }
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+
+ private:
+  std::size_t room_;
+  std::size_t written_ = 0;
+  std::streamoff read_at_refusal_ = -1;
+};
+
+// Puts standard error in memory too, for the line on a failed write.
+class ErrorStreamTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    saved_err_ = std::cerr.rdbuf(errors_.rdbuf());
+  }
+
+  void TearDown() override {
+    std::cerr.rdbuf(saved_err_);
+    ConsoleTest::TearDown();
+  }
+
+  // Returns what has been written to standard error, and forgets it.
+  std::string take_errors() {
+    std::string errors = errors_.str();
+    errors_.str("");
+    return errors;
+  }
+
+ private:
+  std::ostringstream errors_;
+  std::streambuf* saved_err_ = nullptr;
+};
+
+// A whole game, typed at the menu, whose output fails at every character in
+// turn.
+struct UnwritableGame {
+  const char* name;
+  const char* typed;
+};
+
+class UnwritableOutputTest : public ErrorStreamTest,
+                             public ::testing::WithParamInterface<UnwritableGame> {
+ protected:
+  // Plays the game on a device with room for the given number of
+  // characters. Where the output failed, the game must stop there with exit
+  // status 1 and one line on standard error, and read nothing more; where
+  // all of it fitted, it must be played out with status 0.
+  void expect_stop_where_output_fails(std::size_t room) {
+    board.fill(' ');
+    type(GetParam().typed);
+    FullDevice device(room);
+    std::cout.rdbuf(&device);
+    const int status = play_from_menu();
+    if (!device.refused()) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(take_errors(), "");
+      return;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(take_errors(),
+              std::string("tictactoe: cannot write the game: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(input_read(), device.read_at_refusal());
+  }
+};
+
+TEST_P(UnwritableOutputTest, StopsAtTheFailedWriteWithStatusOne) {
+  type(GetParam().typed);
+  ASSERT_EQ(play_from_menu(), 0);
+  const std::size_t length = output().size();
+  for (std::size_t room = 0; room <= length; ++room) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(length));
+    expect_stop_where_output_fails(room);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, UnwritableOutputTest,
+    ::testing::Values(UnwritableGame{"TwoPlayerWin", "2\nAnn\nBob\n1\n4\n2\n5\n3\n"},
+                      UnwritableGame{"ComputerGame", "1\nAnn\n1\n2\n3\n4\n5\n6\n7\n8\n9\n"},
+                      UnwritableGame{"BadMode", "3\n"}),
+    CaseName());
+
+// An output device that fails by throwing an error of its own.
+class BrokenDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*ch*/) override { throw std::runtime_error("broken device"); }
+};
+
+// Only a failed write of the stream's own is reported as one: any other
+// error passes through as it came.
+TEST_F(ErrorStreamTest, OtherErrorsPassThroughUnreported) {
+  type("2\nAnn\nBob\n");
+  BrokenDevice device;
+  std::cout.rdbuf(&device);
+  EXPECT_THROW(play_from_menu(), std::runtime_error);
+  EXPECT_EQ(take_errors(), "");
+}
 
 }  // namespace

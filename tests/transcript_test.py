@@ -6,6 +6,7 @@ Usage: transcript_test.py [unittest arguments] -- COMMAND...
 COMMAND runs the game, for instance build/debug/tictactoe, or an emulator
 followed by the executable.
 """
+import itertools
 import os
 import re
 import signal
@@ -213,6 +214,58 @@ class ComputerGame(unittest.TestCase):
     def test_turn_line_has_a_space_before_the_apostrophe(self):
         out = play("1\nAnn\n")
         self.assertEqual(out, MENU + "Enter Your Name:" + turn(EMPTY, "Ann 's Turn.") + "\n")
+
+
+class UnwritableOutput(unittest.TestCase):
+    """Standard output that cannot be written stops the game at once: exit
+    status 1 and one line on standard error. The input stays open after the
+    mode and a name, so a game that read on would wait for more."""
+
+    def stopped_game(self, typed, **output):
+        """Starts the game with output as its standard output and typed as
+        its input, which it leaves open; returns the exit status and what
+        the game wrote to standard error."""
+        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=dict(os.environ, WINEDEBUG="-all"), start_new_session=True,
+                              **output) as game:
+            game.stdin.write(typed.encode())
+            game.stdin.flush()
+            try:
+                status = game.wait(timeout=QUIET_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(game.pid, signal.SIGKILL)
+                game.wait()
+                self.fail(f"the game did not stop within {QUIET_SECONDS} s")
+            finally:
+                game.stdin.close()
+            return status, game.stderr.read().decode().replace("\r\n", "\n")
+
+    def test_full_device_or_closed_output_ends_with_status_one(self):
+        with open("/dev/full", "wb") as full:
+            outputs = {"full device": ({"stdout": full}, "No space left on device"),
+                       "closed": ({"preexec_fn": lambda: os.close(1)}, "Bad file descriptor")}
+            for (kind, (output, reason)), typed in itertools.product(outputs.items(),
+                                                                     ["1\nAnn\n", "2\nAnn\n"]):
+                with self.subTest(output=kind, typed=typed):
+                    self.assertEqual(self.stopped_game(typed, **output),
+                                     (1, f"tictactoe: cannot write the game: {reason}\n"))
+
+    def test_reader_that_closes_the_pipe_early_ends_the_game(self):
+        game = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=dict(os.environ, WINEDEBUG="-all"))
+        with game:
+            self.assertEqual(game.stdout.readline().rstrip(), MENU.splitlines()[0].encode())
+            game.stdout.close()
+            game.stdin.write(b"2\nAnn\nBob\n1\n4\n2\n5\n3\n")
+            game.stdin.close()
+            status = game.wait(timeout=QUIET_SECONDS)
+            errors = game.stderr.read().decode()
+        if COMMAND[-1].endswith(".exe"):
+            # Windows has no such signal: the write fails as any other does.
+            self.assertEqual(status, 1)
+            self.assertTrue(errors.startswith("tictactoe: cannot write the game: "), errors)
+        else:
+            self.assertEqual((status, errors), (-signal.SIGPIPE, ""))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 # Installs the game with its documentation, and describes the packages that
 # CPack makes of the installation: a .deb for Debian and its derivatives, an
 # .rpm for Fedora, RHEL and openSUSE (each with its family's layout,
-# TICTACTOE_PACKAGE_LAYOUT), and a .zip for Windows.
+# TICTACTOE_PACKAGE_LAYOUT), a .zip for Windows, and for any Linux a tarball
+# of the portable build laid out as an installation prefix.
 include(GNUInstallDirs)
 
 set(TICTACTOE_PACKAGE_LAYOUT "" CACHE STRING
@@ -39,6 +40,12 @@ else()
   install(TARGETS tictactoe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(TICTACTOE_PACKAGE_LAYOUT STREQUAL "")
     install(FILES ${generated}/tictactoe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    if(TICTACTOE_PORTABLE)
+      # The tarball is an installation prefix of its own, which carries its
+      # documents.
+      install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+      set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+    endif()
   else()
     # Both families want their manual pages compressed with gzip.
     tictactoe_gzip(tictactoe.6)

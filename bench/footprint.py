@@ -7,8 +7,13 @@ whole game of each mode, through a pipe and at a pseudo-terminal:
 - peak resident memory, above the hello-world's: at most 1 MiB;
 - child processes started (strace -f): none.
 
+The portable game, linked statically, is measured beside it through a pipe
+against the same dynamically linked hello-world: at most 0.15 times its
+instructions, and no more peak resident memory.
+
 Prints one line per figure with its target; exits 1 when a target is missed.
-Usage: bench/footprint.py [BUILD_DIR]   (default: build/bench, built first)
+Usage: bench/footprint.py [BUILD_DIR PORTABLE_GAME]
+(default: build/bench and build/portable/tictactoe, built first)
 """
 import os
 import pty
@@ -26,6 +31,8 @@ GAMES = {
 MAX_INSTRUCTION_RATIO = 1.10
 MAX_EXTRA_RESIDENT_KIB = 1024
 MAX_CHILDREN = 0
+MAX_PORTABLE_INSTRUCTION_RATIO = 0.15
+MAX_PORTABLE_EXTRA_RESIDENT_KIB = 0
 
 
 def run(argv, typed, output):
@@ -119,14 +126,43 @@ def measure(build):
     return met
 
 
+def measure_portable(build, portable):
+    """Measures the statically linked game through a pipe against the
+    dynamically linked hello-world."""
+    hello = str(build / "hello")
+    hello_instructions = instructions(hello, "", "pipe")
+    hello_kib = resident_kib(hello, "", "pipe")
+    met = True
+    for name, typed in GAMES.items():
+        label = f"portable {name} through a pipe"
+        executed = instructions(portable, typed, "pipe")
+        ratio = executed / hello_instructions
+        met &= report(f"{label}, instructions",
+                      f"{executed}, {ratio:.3f} x hello-world's {hello_instructions}",
+                      f"<= {MAX_PORTABLE_INSTRUCTION_RATIO:.2f} x",
+                      ratio <= MAX_PORTABLE_INSTRUCTION_RATIO)
+        game_kib = resident_kib(portable, typed, "pipe")
+        extra = game_kib - hello_kib
+        met &= report(f"{label}, peak resident memory",
+                      f"{game_kib} KiB, {extra:+d} KiB over hello-world's {hello_kib} KiB",
+                      f"<= +{MAX_PORTABLE_EXTRA_RESIDENT_KIB} KiB",
+                      extra <= MAX_PORTABLE_EXTRA_RESIDENT_KIB)
+    return met
+
+
 def main():
-    if len(sys.argv) > 1:
-        build = Path(sys.argv[1]).resolve()
+    if len(sys.argv) > 2:
+        build, portable = Path(sys.argv[1]).resolve(), str(Path(sys.argv[2]).resolve())
     else:
         build = ROOT / "build" / "bench"
-        for step in (["cmake", "--preset", "bench"], ["cmake", "--build", "--preset", "bench"]):
+        portable = str(ROOT / "build" / "portable" / "tictactoe")
+        for step in (["cmake", "--preset", "bench"], ["cmake", "--build", "--preset", "bench"],
+                     ["cmake", "--preset", "portable"],
+                     ["cmake", "--build", "--preset", "portable", "--target", "tictactoe"]):
             subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    sys.exit(0 if measure(build) else 1)
+    met = measure(build)
+    met &= measure_portable(build, portable)
+    sys.exit(0 if met else 1)
 
 
 if __name__ == "__main__":

@@ -30,9 +30,10 @@ function(tictactoe_gzip name)
 endfunction()
 
 if(WIN32)
-  # The download for Windows: the program beside two texts with CR LF line
-  # ends, which Notepad shows well.
-  configure_file(README.md ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  # The downloads for Windows, the zip and the MSI: the program beside two
+  # texts with CR LF line ends, which Notepad shows well, the README one
+  # for players.
+  configure_file(doc/README-windows.txt.in ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS tictactoe RUNTIME DESTINATION .)
   install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
@@ -125,3 +126,6 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${TICTACTOE_MAINTAINER}
 # Every file of the RPM takes that time, however old its copy here is.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StampFileTimes.cmake)
 include(CPack)
+if(WIN32)
+  include(cmake/Msi.cmake)
+endif()

@@ -1,0 +1,32 @@
+# The Windows Installer package, made with wixl as the build ends:
+# tictactoe-VERSION-win64.msi beside the game. It installs per machine into
+# Program Files, with a Start-menu entry and an entry in Settings > Apps.
+find_program(WIXL_EXECUTABLE wixl)
+find_program(MSIBUILD_EXECUTABLE msibuild)
+if(NOT WIXL_EXECUTABLE OR NOT MSIBUILD_EXECUTABLE)
+  message(FATAL_ERROR "The Windows build makes its MSI with wixl and msibuild, which are missing: "
+                      "apt-get install wixl msitools")
+endif()
+
+# One upgrade code for every version, so that a later version replaces an
+# installed one. The other codes are derived from it by name: the
+# product's from the version, the component's (the game's folder) once.
+set(msi_upgrade_code D5BCA03D-2C77-4184-89A3-AF1D727AF23D)
+string(UUID msi_product_code NAMESPACE ${msi_upgrade_code} NAME "product ${PROJECT_VERSION}" TYPE SHA1 UPPER)
+string(UUID msi_component_code NAMESPACE ${msi_upgrade_code} NAME "component Game" TYPE SHA1 UPPER)
+# wixl takes the files by paths relative to the WiX source, which lies
+# beside the two texts.
+file(RELATIVE_PATH msi_exe ${generated} ${PROJECT_BINARY_DIR}/tictactoe.exe)
+configure_file(packaging/tictactoe.wxs.in ${generated}/tictactoe.wxs @ONLY)
+
+set(msi ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
+add_custom_command(
+  OUTPUT ${msi}
+  COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL_EXECUTABLE} -DMSIBUILD=${MSIBUILD_EXECUTABLE}
+          -DSOURCE=${generated}/tictactoe.wxs -DOUTPUT=${msi} -DNAMESPACE=${msi_upgrade_code}
+          -DTITLE=${PROJECT_NAME} "-DAUTHOR=${CPACK_PACKAGE_VENDOR}" -DVERSION=${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+  DEPENDS tictactoe ${generated}/tictactoe.wxs ${generated}/README.txt ${generated}/LICENSE.txt
+          ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+  VERBATIM)
+add_custom_target(msi ALL DEPENDS ${msi})

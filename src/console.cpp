@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -60,8 +61,9 @@ void report_failed_write() {
   // Standard error is tied to standard output, which it flushes first: that
   // flush fails again, and must not throw.
   std::cout.exceptions(std::ios::goodbit);
+  // The line goes out in one write, whole even where others share the stream.
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
-  std::cerr << "tictactoe: cannot write the game: " << std::strerror(reason) << '\n';
+  std::cerr << std::string("tictactoe: cannot write the game: ") + std::strerror(reason) + '\n';
 }
 
 void write_text(std::string_view text) { std::cout << text << std::flush; }

@@ -1,7 +1,8 @@
-# Run as the Windows build ends: makes the MSI OUTPUT from the WiX source
-# SOURCE with wixl, then writes its summary: the title, the author, the
-# platform and a package code. With SOURCE_DATE_EPOCH set, both run under
-# that time, frozen (libfaketime), and the package code is derived from the
+# Run as the Windows build ends: copies FILES, the WiX source first, into
+# the folder STAGE, makes the MSI OUTPUT from them with wixl, then writes
+# its summary: the title, the author, the platform and a package code.
+# With SOURCE_DATE_EPOCH set, the copies take that time, both tools run
+# under it, frozen (libfaketime), and the package code is derived from the
 # version and that time, so that two builds of one commit are the same
 # bytes and a build of another commit has a code of its own.
 set(clock)
@@ -19,7 +20,15 @@ if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
          TYPE SHA1 UPPER)
   set(package_code "{${package_code}}")
 endif()
-execute_process(COMMAND ${clock} ${WIXL} --arch x64 -o ${OUTPUT} ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE_RECURSE ${STAGE})
+file(COPY ${FILES} DESTINATION ${STAGE})
+if(clock)
+  execute_process(COMMAND find ${STAGE} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
+list(GET FILES 0 source)
+get_filename_component(source ${source} NAME)
+execute_process(COMMAND ${clock} ${WIXL} --arch x64 -o ${OUTPUT} ${STAGE}/${source} COMMAND_ERROR_IS_FATAL ANY)
 if(package_code)
   execute_process(COMMAND ${clock} ${MSIBUILD} ${OUTPUT} -s ${TITLE} ${AUTHOR} "x64;1033" ${package_code}
                   COMMAND_ERROR_IS_FATAL ANY)

@@ -14,16 +14,14 @@ endif()
 set(msi_upgrade_code D5BCA03D-2C77-4184-89A3-AF1D727AF23D)
 string(UUID msi_product_code NAMESPACE ${msi_upgrade_code} NAME "product ${PROJECT_VERSION}" TYPE SHA1 UPPER)
 string(UUID msi_component_code NAMESPACE ${msi_upgrade_code} NAME "component Game" TYPE SHA1 UPPER)
-# wixl takes the files by paths relative to the WiX source, which lies
-# beside the two texts.
-file(RELATIVE_PATH msi_exe ${generated} ${PROJECT_BINARY_DIR}/tictactoe.exe)
 configure_file(packaging/tictactoe.wxs.in ${generated}/tictactoe.wxs @ONLY)
 
 set(msi ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 add_custom_command(
   OUTPUT ${msi}
   COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL_EXECUTABLE} -DMSIBUILD=${MSIBUILD_EXECUTABLE}
-          -DSOURCE=${generated}/tictactoe.wxs -DOUTPUT=${msi} -DNAMESPACE=${msi_upgrade_code}
+          "-DFILES=${generated}/tictactoe.wxs;$<TARGET_FILE:tictactoe>;${generated}/README.txt;${generated}/LICENSE.txt"
+          -DSTAGE=${generated}/msi -DOUTPUT=${msi} -DNAMESPACE=${msi_upgrade_code}
           -DTITLE=${PROJECT_NAME} "-DAUTHOR=${CPACK_PACKAGE_VENDOR}" -DVERSION=${PROJECT_VERSION}
           -P ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
   DEPENDS tictactoe ${generated}/tictactoe.wxs ${generated}/README.txt ${generated}/LICENSE.txt

@@ -28,7 +28,9 @@ if(clock)
 endif()
 list(GET FILES 0 source)
 get_filename_component(source ${source} NAME)
-execute_process(COMMAND ${clock} ${WIXL} --arch x64 -o ${OUTPUT} ${STAGE}/${source} COMMAND_ERROR_IS_FATAL ANY)
+# wixl looks for the files in its working folder first.
+execute_process(COMMAND ${clock} ${WIXL} --arch x64 -o ${OUTPUT} ${source} WORKING_DIRECTORY ${STAGE}
+                COMMAND_ERROR_IS_FATAL ANY)
 if(package_code)
   execute_process(COMMAND ${clock} ${MSIBUILD} ${OUTPUT} -s ${TITLE} ${AUTHOR} "x64;1033" ${package_code}
                   COMMAND_ERROR_IS_FATAL ANY)

@@ -17,6 +17,8 @@ from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, QUIET_SECONDS, RANGE,
                       TAKEN, drawing, run_tests)
 
 COMMAND = []
+# The game's environment: Wine, when it runs the game, says nothing of its own.
+GAME_ENVIRONMENT = dict(os.environ, WINEDEBUG="-all")
 # The input of a game that did not end: after one, the games left fail at
 # once rather than each waiting out its time.
 HUNG = []
@@ -34,11 +36,11 @@ def play(typed):
     on standard error."""
     if HUNG:
         raise AssertionError("not played: an earlier game did not end")
-    env = dict(os.environ, WINEDEBUG="-all")
     # The game leads a process group of its own, so that a game that does
     # not end is stopped with all it has started.
     with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=env, start_new_session=True) as game:
+                          stderr=subprocess.PIPE, env=GAME_ENVIRONMENT,
+                          start_new_session=True) as game:
         try:
             stdout, stderr = game.communicate(typed.encode("utf-8", "surrogateescape"),
                                               timeout=QUIET_SECONDS)
@@ -226,7 +228,7 @@ class UnwritableOutput(unittest.TestCase):
         its input, which it leaves open; returns the exit status and what
         the game wrote to standard error."""
         with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
-                              env=dict(os.environ, WINEDEBUG="-all"), start_new_session=True,
+                              env=GAME_ENVIRONMENT, start_new_session=True,
                               **output) as game:
             game.stdin.write(typed.encode())
             game.stdin.flush()
@@ -252,7 +254,7 @@ class UnwritableOutput(unittest.TestCase):
 
     def test_reader_that_closes_the_pipe_early_ends_the_game(self):
         game = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=dict(os.environ, WINEDEBUG="-all"))
+                                stderr=subprocess.PIPE, env=GAME_ENVIRONMENT)
         with game:
             self.assertEqual(game.stdout.readline().rstrip(), MENU.splitlines()[0].encode())
             game.stdout.close()

@@ -225,22 +225,25 @@ class UnwritableOutput(unittest.TestCase):
 
     def stopped_game(self, typed, **output):
         """Starts the game with output as its standard output and typed as
-        its input, which it leaves open; returns the exit status and what
-        the game wrote to standard error."""
-        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
-                              env=GAME_ENVIRONMENT, start_new_session=True,
-                              **output) as game:
-            game.stdin.write(typed.encode())
-            game.stdin.flush()
-            try:
-                status = game.wait(timeout=QUIET_SECONDS)
-            except subprocess.TimeoutExpired:
-                os.killpg(game.pid, signal.SIGKILL)
-                game.wait()
-                self.fail(f"the game did not stop within {QUIET_SECONDS} s")
-            finally:
-                game.stdin.close()
-            return status, game.stderr.read().decode().replace("\r\n", "\n")
+        its input, which stays open until the game has ended (the typed
+        text is in the pipe before the game starts, as the game may end
+        before it reads anything); returns the exit status and what the game
+        wrote to standard error."""
+        reader, writer = os.pipe()
+        with os.fdopen(writer, "wb") as keyboard:
+            keyboard.write(typed.encode())
+            keyboard.flush()
+            with subprocess.Popen(COMMAND, stdin=reader, stderr=subprocess.PIPE,
+                                  env=GAME_ENVIRONMENT, start_new_session=True,
+                                  **output) as game:
+                os.close(reader)
+                try:
+                    status = game.wait(timeout=QUIET_SECONDS)
+                except subprocess.TimeoutExpired:
+                    os.killpg(game.pid, signal.SIGKILL)
+                    game.wait()
+                    self.fail(f"the game did not stop within {QUIET_SECONDS} s")
+                return status, game.stderr.read().decode().replace("\r\n", "\n")
 
     def test_full_device_or_closed_output_ends_with_status_one(self):
         with open("/dev/full", "wb") as full:

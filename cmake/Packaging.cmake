@@ -17,6 +17,8 @@ set(TICTACTOE_URL "https://tictactoe.example.org/" CACHE STRING "The project's h
 
 set(generated ${PROJECT_BINARY_DIR}/package)
 configure_file(doc/tictactoe.6.in ${generated}/tictactoe.6 @ONLY)
+# The Arch package's recipe, which tools/release completes.
+configure_file(packaging/PKGBUILD.in ${generated}/PKGBUILD @ONLY)
 
 # Compresses a file of the build as Debian wants it: at most, and with no
 # name or time stamp in the header, so that two builds give the same bytes.

@@ -40,8 +40,11 @@ class ScreenTest(unittest.TestCase):
     def setUp(self):
         variables = [option for name, value in ENVIRONMENT.items()
                      for option in ("-e", f"{name}={value}")]
+        # The game runs under sh, named here: tmux would otherwise take the
+        # shell from SHELL or from the user's entry, which for a build user
+        # such as nobody is nologin, and the window would close at once.
         tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40", *variables,
-             shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
+             "/bin/sh", "-c", shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
         self.addCleanup(subprocess.run, [*SERVER, "kill-server"], capture_output=True, check=False)
 
     def screen(self):

@@ -1,0 +1,122 @@
+# shellcheck shell=bash
+# What the checks of the released files share. Each check is a function
+# check_NAME of a script of its group, run as "SCRIPT NAME [ARGUMENTS]" by
+# CTest, with DIST the folder of the released files, SCRATCH a folder of
+# the checks' own and SOURCE_DIR the project's sources. A check that fails
+# says why on its first lines, then shows what it saw.
+set -euo pipefail
+: "${DIST:?}" "${SCRATCH:?}" "${SOURCE_DIR:?}"
+export WINEDEBUG=-all
+# The names that the checks build their paths from.
+# shellcheck disable=SC2034
+name=tictactoe
+# shellcheck disable=SC2034
+version=1.0.0
+# shellcheck disable=SC2034
+wine=/usr/lib/wine/wine64
+# shellcheck disable=SC2034
+wineserver=/usr/lib/wine/wineserver
+
+# Fails with the reason $1 and what was seen, $2, on standard error, which
+# reaches CTest from a command substitution too.
+fail() {
+  {
+    echo "FAILED: $1"
+    if [ -n "${2:-}" ]; then
+      echo "$2"
+    fi
+  } >&2
+  exit 1
+}
+
+# Fails, naming the Debian package, unless every tool named is here.
+need() {
+  local missing
+  if ! missing=$("$SOURCE_DIR/tools/need" "$@"); then
+    fail "a tool that this check runs is missing" "$missing"
+  fi
+}
+
+# Fails unless this runs as root, which the check $1 needs.
+need_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    fail "$1 needs root"
+  fi
+}
+
+# Plays one two-player game that Ann wins with the command given; fails
+# unless it ends with her win message.
+play_one_game() {
+  local out
+  if ! out=$(printf '2\nAnn\nBob\n1\n4\n2\n5\n3\n' | "$@" | tr -d '\r') ||
+    [ "$(tail -n 1 <<< "$out")" != "AnnWon The Game." ]; then
+    fail "the game run by $* did not end as expected" "$out"
+  fi
+  echo "played: $*"
+}
+
+# Fails if man warns of anything in the manual page $1.
+manual_page_clean() {
+  local warnings
+  need man
+  warnings=$(man --warnings -l "$1" 2>&1 > /dev/null)
+  if [ -n "$warnings" ]; then
+    fail "the manual page $1 has warnings" "$warnings"
+  fi
+  echo "$1: no warnings"
+}
+
+# Fails if any file or link of those listed in the file $1 is left.
+nothing_left() {
+  local path
+  while read -r path; do
+    if [ -f "$path" ] || [ -L "$path" ]; then
+      fail "$path is left behind after the package was removed"
+    fi
+  done < "$1"
+  echo "nothing of the package is left"
+}
+
+# Runs a command as the user nobody, from / since the checkout may be a
+# folder that this user cannot enter.
+as_nobody() {
+  (cd / && runuser -u nobody -- "$@")
+}
+
+# Prints the path of the copy of file $1 that the user nobody can read,
+# which the fixture "dist.nobody.setup" made.
+readable_copy() {
+  local copy
+  copy="$(cat "$SCRATCH/nobody-folder")/${1##*/}"
+  [ -r "$copy" ] || fail "no copy of $1 for the user nobody: the fixture dist.nobody.setup did not run"
+  echo "$copy"
+}
+
+# Prints the folder that the fixture "dist.unpack" unpacked the file $1 of
+# DIST into.
+unpacked() {
+  local folder="$SCRATCH/unpacked/$1"
+  [ -d "$folder" ] || fail "$1 is not unpacked: the fixture dist.unpack did not run"
+  echo "$folder"
+}
+
+# Fails when a process of Wine is left running; a zombie has ended.
+no_wine_left() {
+  local left
+  left=$(ps -e -o stat=,pid=,comm= | awk '$1 !~ /^Z/ && $3 ~ /^wine|\.exe$/' || true)
+  if [ -n "$left" ]; then
+    fail "Wine processes are left running" "$left"
+  fi
+  echo "no Wine process left"
+}
+
+# Runs the check named $1 with the arguments after it.
+run_check() {
+  local check="check_${1//-/_}"
+  shift
+  if ! declare -F "$check" > /dev/null; then
+    echo "no such check: $check" >&2
+    exit 2
+  fi
+  "$check" "$@"
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks of the Debian packages for amd64 and arm64.
+# Usage: deb.sh contents ARCH | lintian ARCH | install | play | manual | purge | qemu
+# shellcheck source=tests/dist/common.sh
+source "$(dirname "$0")/common.sh"
+
+# Prints the path of the .deb for the architecture $1.
+deb() {
+  echo "$DIST/${name}_${version}_$1.deb"
+}
+
+# Shows the package's control data and files, and fails if one of them lies
+# outside /usr, where a package of Debian's puts nothing of a game.
+check_contents() {
+  need dpkg-shlibdeps
+  local listing outside
+  dpkg-deb -I "$(deb "$1")"
+  listing=$(dpkg-deb -c "$(deb "$1")")
+  outside=$(awk '{ print $6 }' <<< "$listing" | grep -vE '^\./(usr/.*)?$' || true)
+  if [ -n "$outside" ]; then
+    fail "the package holds paths outside /usr" "$outside"
+  fi
+  echo "$listing"
+}
+
+# Fails unless lintian runs on the package and reports no error and no
+# warning.
+check_lintian() {
+  need lintian
+  local report
+  if ! report=$(as_nobody lintian --pedantic -I --fail-on error,warning "$(readable_copy "$(deb "$1")")" 2>&1); then
+    fail "lintian reports errors or warnings on $(deb "$1"), or did not run" "$report"
+  fi
+  echo "$report"
+}
+
+# Installs the amd64 package with apt-get, as a user would, and keeps the
+# list of its files for the purge.
+check_install() {
+  need_root "installing the package with apt-get"
+  local out
+  if ! out=$(DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$(deb amd64)" 2>&1); then
+    fail "apt-get could not install $(deb amd64)" "$out"
+  fi
+  dpkg -L "$name" | tee "$SCRATCH/deb-files"
+}
+
+check_play() {
+  play_one_game "/usr/games/$name"
+}
+
+# The installed manual page is found by man and has no warnings.
+check_manual() {
+  local page
+  page=$(man -w 6 "$name") || fail "man does not find the installed manual page"
+  manual_page_clean "$page"
+}
+
+# Purges the package and fails if any of its files is left.
+check_purge() {
+  local out
+  if ! out=$(DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$name" 2>&1); then
+    fail "apt-get could not purge $name" "$out"
+  fi
+  nothing_left "$SCRATCH/deb-files"
+}
+
+# The arm64 game, unpacked, played under qemu with the cross libraries.
+check_qemu() {
+  need qemu-aarch64
+  play_one_game qemu-aarch64 -L /usr/aarch64-linux-gnu \
+    "$(unpacked "${name}_${version}_arm64.deb")/usr/games/$name"
+}
+
+run_check "$@"

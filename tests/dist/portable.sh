@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks of the portable tarballs: the game in them is static and plays
+# with nothing of a Linux but its kernel.
+# Usage: portable.sh contents ARCH | static ARCH | manual ARCH | empty-root | qemu
+# shellcheck source=tests/dist/common.sh
+source "$(dirname "$0")/common.sh"
+
+# Prints the folder that the tarball for the architecture $1 unpacked to.
+prefix() {
+  echo "$(unpacked "$name-$version-linux-$1.tar.gz")/$name-$version-linux-$1"
+}
+
+check_contents() {
+  tar -tvzf "$DIST/$name-$version-linux-$1.tar.gz"
+}
+
+# Fails unless the game names no library that it needs and no program
+# interpreter.
+check_static() {
+  local game
+  game="$(prefix "$1")/bin/$name"
+  if readelf -d "$game" | grep -q '(NEEDED)' || readelf -l "$game" | grep -q 'INTERP'; then
+    fail "$game needs a shared library or a program interpreter" "$(readelf -d "$game"; readelf -l "$game")"
+  fi
+  file "$game"
+}
+
+check_manual() {
+  manual_page_clean "$(prefix "$1")/share/man/man6/$name.6"
+}
+
+# The x86-64 game alone in an otherwise empty root: no C library, no loader.
+check_empty_root() {
+  need_root "chroot"
+  local root="$SCRATCH/empty-root"
+  rm -rf "$root"
+  mkdir "$root"
+  cp "$(prefix x86_64)/bin/$name" "$root/"
+  play_one_game chroot "$root" "/$name"
+}
+
+# The arm64 game under qemu with no ARM libraries to be found.
+check_qemu() {
+  need qemu-aarch64
+  play_one_game env -u QEMU_LD_PREFIX qemu-aarch64 "$(prefix aarch64)/bin/$name"
+}
+
+run_check "$@"

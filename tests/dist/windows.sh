@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Checks of the Windows zip and MSI, run under Wine in the prefix that the
+# fixture dist.wine.start made, and of the Windows tests themselves.
+# Usage: windows.sh zip-contents | zip-imports | zip-play | zip-readme
+#        windows.sh msi-tables | msi-install | msi-play | msi-start-menu |
+#                   msi-uninstall-entry | msi-uninstall
+#        windows.sh planted FILE SED-SCRIPT TEST
+# shellcheck source=tests/dist/common.sh
+source "$(dirname "$0")/common.sh"
+zip_folder() {
+  echo "$(unpacked "$name-$version-win64.zip")/$name-$version-win64"
+}
+msi="$DIST/$name-$version-win64.msi"
+installed="${WINEPREFIX:-}/drive_c/Program Files/$name"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# Fails when the Windows executable $1 imports a function that starts a
+# process, and names each one; the console is cleared without a command
+# interpreter. The exec and spawn families are _exec/_spawn, then l or v,
+# then p and e at will, each also with a w after the underscore.
+no_process_starters() {
+  need x86_64-w64-mingw32-g++-posix
+  local starters
+  starters=$(x86_64-w64-mingw32-objdump -p "$1" | awk '
+    /DLL Name:/ { dll = $3 }
+    dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print dll ": " $3 }' |
+    grep -E ': (system|_wsystem|_w?(spawn|exec)[lv]p?e?|CreateProcess.*|ShellExecute.*|WinExec)$' ||
+    true)
+  if [ -n "$starters" ]; then
+    fail "$1 imports functions that start a process" "$starters"
+  fi
+  echo "$1 imports no function that starts a process"
+}
+
+# Fails unless the README.txt at $1 is a text for players: CR LF line ends
+# and no build command.
+players_readme() {
+  if grep -qv $'\r$' "$1" || grep -qiE '\b(cmake|apt-get|ninja|git|make)\b' "$1"; then
+    fail "$1 must have CR LF line ends and hold no build command"
+  fi
+  echo "$1: a text for players"
+}
+
+check_zip_contents() {
+  need unzip
+  unzip -lv "$DIST/$name-$version-win64.zip"
+}
+
+check_zip_imports() {
+  no_process_starters "$(zip_folder)/$name.exe"
+}
+
+check_zip_play() {
+  play_one_game "$wine" "$(zip_folder)/$name.exe"
+}
+
+check_zip_readme() {
+  players_readme "$(zip_folder)/README.txt"
+}
+
+# Shows the tables that make the Start-menu entry and install the files,
+# and fails unless the Shortcut table has the entry's row.
+check_msi_tables() {
+  need msiinfo
+  local table rows
+  for table in Shortcut File Property; do
+    rows=$(msiinfo export "$msi" "$table") || fail "the MSI has no $table table"
+    echo "$rows"
+  done
+  if ! msiinfo export "$msi" Shortcut | tail -n +4 | grep -q "	$name	"; then
+    fail "the MSI's Shortcut table has no row for the Start-menu entry $name"
+  fi
+}
+
+# Installs the MSI quietly, per machine, as a user's double-click would.
+check_msi_install() {
+  need "$wine"
+  local msi_path
+  msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
+  "$wine" msiexec /i "$msi_path" /qn || fail "msiexec could not install $msi"
+  [ -f "$installed/$name.exe" ] || fail "the MSI installed no $installed/$name.exe"
+  ls -l "$installed"
+}
+
+check_msi_play() {
+  play_one_game "$wine" "$installed/$name.exe"
+  no_process_starters "$installed/$name.exe"
+  players_readme "$installed/README.txt"
+}
+
+# Prints the path of the Start-menu entry that the MSI made, if any.
+start_menu_entry() {
+  find "$WINEPREFIX/drive_c" -name "$name.lnk"
+}
+
+check_msi_start_menu() {
+  local shortcut
+  shortcut=$(start_menu_entry)
+  [ -n "$shortcut" ] || fail "the MSI made no Start-menu entry"
+  echo "Start-menu entry: $shortcut"
+}
+
+check_msi_uninstall_entry() {
+  local entry
+  entry=$("$wine" reg query "$uninstall_key" /s | tr -d '\r')
+  if ! grep -qE "DisplayName +REG_SZ +$name\$" <<< "$entry" ||
+    ! grep -qE "DisplayVersion +REG_SZ +${version//./\\.}\$" <<< "$entry"; then
+    fail "the uninstall entry lacks DisplayName $name or DisplayVersion $version" "$entry"
+  fi
+  grep -E 'Display|Publisher' <<< "$entry"
+}
+
+# Uninstalls the MSI and fails if its folder, its Start-menu entry or its
+# uninstall entry is left.
+check_msi_uninstall() {
+  local msi_path
+  msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
+  "$wine" msiexec /x "$msi_path" /qn || fail "msiexec could not uninstall $msi"
+  if [ -e "$installed" ] || [ -n "$(start_menu_entry)" ] ||
+    "$wine" reg query "$uninstall_key" /s | grep -qi "$name"; then
+    fail "uninstalling the MSI left its folder, its Start-menu entry or its uninstall entry"
+  fi
+  echo "uninstalled: no folder, no Start-menu entry, no uninstall entry left"
+}
+
+# Builds the Windows game from the source tarball with the sed script $2
+# applied to the file $1, and fails unless the Windows tests of the game
+# then fail, the test $3 among them: a fault there must not pass.
+check_planted() {
+  need x86_64-w64-mingw32-g++-posix "$wine"
+  local copy="$SCRATCH/planted-${3##*.}" log
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  tar -xzf "$DIST/$name-$version.tar.gz" -C "$copy" --strip-components=1
+  sed -i "$2" "$copy/$1"
+  if cmp -s "$SOURCE_DIR/$1" "$copy/$1"; then
+    fail "the planted fault '$2' changed nothing in $1"
+  fi
+  (cd "$copy" && cmake --preset windows > /dev/null && cmake --build --preset windows --target tictactoe > /dev/null)
+  if log=$(cd "$copy" && ctest --preset windows -R '^(transcript|terminal)\.' 2>&1); then
+    fail "the Windows tests pass on a game with the fault '$2' in $1" "$log"
+  fi
+  if ! grep -qE "^[[:space:]]+[0-9]+ - $3 \(Failed\)" <<< "$log"; then
+    fail "$3 did not fail on a game with the fault '$2' in $1" "$log"
+  fi
+  no_wine_left
+  echo "with '$2' in $1: $(grep -E '^[0-9]+% tests passed' <<< "$log"); $3 failed"
+}
+
+run_check "$@"

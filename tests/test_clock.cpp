@@ -13,17 +13,26 @@ namespace {
 
 std::time_t clock_now = 0;
 
-}  // namespace
-
-void set_clock(std::time_t second) { clock_now = second; }
-
 // Returns the second set last, and stores it where out points, as time() does.
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's is reserved
-extern "C" std::time_t time(std::time_t* out) noexcept {
+std::time_t stopped_time(std::time_t* out) {
   if (out != nullptr) {
     *out = clock_now;
   }
   return clock_now;
 }
+
+}  // namespace
+
+void set_clock(std::time_t second) { clock_now = second; }
+
+// glibc declares time() as throwing nothing, musl (the web build's C
+// library) without a specification.
+#ifdef __EMSCRIPTEN__
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's is reserved
+extern "C" std::time_t time(std::time_t* out) { return stopped_time(out); }
+#else
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's is reserved
+extern "C" std::time_t time(std::time_t* out) noexcept { return stopped_time(out); }
+#endif
 
 #endif

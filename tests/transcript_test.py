@@ -24,6 +24,12 @@ GAME_ENVIRONMENT = dict(os.environ, WINEDEBUG="-all")
 HUNG = []
 
 
+def under_node():
+    """Returns true for the web build's game, tictactoe.js, which runs under
+    node."""
+    return COMMAND[-1].endswith(".js")
+
+
 def turn(cells, line, replies=""):
     """Returns one pass at a person's move: the board, the turn line, the
     prompt and whatever the refused entries of that move were answered."""
@@ -247,8 +253,11 @@ class UnwritableOutput(unittest.TestCase):
 
     def test_full_device_or_closed_output_ends_with_status_one(self):
         with open("/dev/full", "wb") as full:
-            outputs = {"full device": ({"stdout": full}, "No space left on device"),
-                       "closed": ({"preexec_fn": lambda: os.close(1)}, "Bad file descriptor")}
+            outputs = {"full device": ({"stdout": full}, "No space left on device")}
+            if not under_node():
+                # node opens /dev/null in place of a closed standard output
+                # before the web build's game starts, which then writes there.
+                outputs["closed"] = ({"preexec_fn": lambda: os.close(1)}, "Bad file descriptor")
             for (kind, (output, reason)), typed in itertools.product(outputs.items(),
                                                                      ["1\nAnn\n", "2\nAnn\n"]):
                 with self.subTest(output=kind, typed=typed):
@@ -265,8 +274,9 @@ class UnwritableOutput(unittest.TestCase):
             game.stdin.close()
             status = game.wait(timeout=QUIET_SECONDS)
             errors = game.stderr.read().decode()
-        if COMMAND[-1].endswith(".exe"):
-            # Windows has no such signal: the write fails as any other does.
+        if COMMAND[-1].endswith(".exe") or under_node():
+            # Windows has no such signal, and node ignores it: the write
+            # fails as any other does.
             self.assertEqual(status, 1)
             self.assertTrue(errors.startswith("tictactoe: cannot write the game: "), errors)
         else:

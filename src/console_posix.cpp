@@ -1,0 +1,38 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+#include "console.h"
+
+// The console of Linux and the other POSIX systems: a terminal that takes
+// escape sequences, or a pipe or a file.
+
+namespace {
+
+// ESC [ H: moves the cursor to the top left corner.
+constexpr std::string_view kCursorHome = "\x1b[H";
+// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
+constexpr std::string_view kEraseScreen = "\x1b[2J";
+
+// Returns true when TERM names a terminal type that can move the cursor. An
+// unset or empty TERM, or "dumb" (an editor's shell buffer, a serial line),
+// shows escape sequences as garbage.
+bool terminal_type_can_clear() {
+  const char* type = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
+  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
+}
+
+}  // namespace
+
+bool console_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
+
+bool console_can_clear() { return console_is_terminal() && terminal_type_can_clear(); }
+
+void clear_console() {
+  if (console_can_clear()) {
+    std::cout << kCursorHome << kEraseScreen << std::flush;
+  }
+}

@@ -1,0 +1,229 @@
+// Plays the one-file page in a real browser, headless, as a person does:
+// opened from disk with every other request refused, played by keyboard,
+// and read off the terminal's visible screen.
+//
+// Usage: node browser_test.js chrome|firefox PAGE SCREENSHOT
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { after, before, test } = require('node:test');
+const { pathToFileURL } = require('node:url');
+const puppeteer = require('puppeteer-core');
+
+const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
+// The system's browsers, as none can be downloaded. Chromium runs as root
+// here, so without its sandbox, and makes no connections of its own.
+const BROWSERS = {
+  chrome: {
+    browser: 'chrome',
+    package: 'chromium',
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  },
+  firefox: { browser: 'firefox', package: 'firefox-esr', executablePath: '/usr/bin/firefox-esr' },
+};
+const PAGE_URL = pathToFileURL(pagePath).href;
+// The longest a test waits for the screen to show what it expects.
+const WAIT_MS = 10000;
+
+const MENU = ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'];
+const PROMPT = 'Select Your Position (1 - 9):';
+const AGAIN = 'Press Enter to play again.';
+const EMPTY = ' '.repeat(9);
+
+// Returns the eleven lines of a board given as nine characters, as a
+// screen shows them: without the spaces at their ends.
+function drawing(cells) {
+  const spacer = '      |      |';
+  const lines = [];
+  for (const top of [0, 3, 6]) {
+    if (top > 0) {
+      lines.push('-'.repeat(20));
+    }
+    const [left, middle, right] = cells.slice(top, top + 3);
+    lines.push(spacer, `   ${left}  |   ${middle}  |   ${right}`.trimEnd(), spacer);
+  }
+  return lines;
+}
+
+let browser;
+before(async () => {
+  const { package: name, ...options } = BROWSERS[browserName];
+  if (!fs.existsSync(options.executablePath)) {
+    throw new Error(`needs ${options.executablePath}, from the Debian package ${name}`);
+  }
+  browser = await puppeteer.launch({ headless: true, ...options });
+});
+after(async () => {
+  await browser?.close();
+});
+
+// Opens the page in a new tab of the given size, refusing every request
+// but the page's own; returns the tab and the list of refused requests.
+async function openPage(width = 1024, height = 768) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width, height });
+  const refused = [];
+  await tab.setRequestInterception(true);
+  tab.on('request', (request) => {
+    const url = request.url();
+    if (url === PAGE_URL || url.startsWith('data:')) {
+      request.continue();
+    } else {
+      refused.push(url);
+      request.abort();
+    }
+  });
+  await tab.goto(PAGE_URL);
+  return { tab, refused };
+}
+
+// Returns the terminal's visible lines without the spaces at their ends
+// and without the empty lines below the last.
+async function screen(tab) {
+  const rows = await tab.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
+  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines;
+}
+
+// Waits until the screen satisfies check; fails with the screen otherwise.
+async function waitFor(tab, check, what) {
+  const deadline = Date.now() + WAIT_MS;
+  let lines = await screen(tab);
+  while (!check(lines)) {
+    if (Date.now() > deadline) {
+      assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    lines = await screen(tab);
+  }
+  return lines;
+}
+
+// Waits until the screen shows exactly the lines expected.
+async function waitForScreen(tab, expected) {
+  try {
+    return await waitFor(tab, (lines) => lines.join('\n') === expected.join('\n'), 'the screen');
+  } catch {
+    assert.deepEqual(await screen(tab), expected);
+    return expected;
+  }
+}
+
+// Waits until the last line on the screen is the one given.
+function waitForLast(tab, line) {
+  return waitFor(tab, (lines) => lines[lines.length - 1] === line, JSON.stringify(line));
+}
+
+// Types text and presses Enter.
+async function enter(tab, text) {
+  await tab.keyboard.type(text);
+  await tab.keyboard.press('Enter');
+}
+
+// Returns a pass at a move: the board, whose turn it is, and the prompt.
+function pass(cells, turn) {
+  return [...drawing(cells), turn, PROMPT];
+}
+
+// Names the two players of a two-player game, from the menu on.
+async function startTwoPlayers(tab) {
+  await waitForScreen(tab, MENU);
+  await enter(tab, '2');
+  await waitForLast(tab, 'Enter X Player Name:');
+  await enter(tab, 'Ann');
+  await waitForLast(tab, 'Enter O Player Name;');
+  await enter(tab, 'Bob');
+}
+
+test('a two-player game to a win: each pass and the win alone on the screen', async () => {
+  const { tab, refused } = await openPage();
+  assert.equal(await tab.title(), 'tictactoe');
+  assert.equal(await tab.$eval('html', (html) => html.lang), 'en');
+  await startTwoPlayers(tab);
+  const boards = [EMPTY, 'X        ', 'X  O     ', 'XX O     ', 'XX OO    '];
+  for (const [number, cells] of boards.entries()) {
+    await waitForScreen(tab, pass(cells, number % 2 ? "Bob's Turn." : "Ann's Turn."));
+    await enter(tab, '14253'[number]);
+  }
+  await waitForScreen(tab, [...drawing('XXXOO    '), 'AnnWon The Game.', AGAIN]);
+  await tab.screenshot({ path: screenshotPath });
+  assert.deepEqual(refused, []);
+});
+
+test('a computer game to its end, the person taking the first empty cell', async () => {
+  const { tab, refused } = await openPage();
+  await waitForScreen(tab, MENU);
+  await enter(tab, '1');
+  await waitForLast(tab, 'Enter Your Name:');
+  await enter(tab, 'Ann');
+  const ended = (lines) => lines[lines.length - 1] === AGAIN;
+  // The nine cells of the board on the screen, row by row.
+  const cells = (lines) => [1, 5, 9].map((row) =>
+    [3, 10, 17].map((column) => lines[row]?.[column] ?? ' ').join('')).join('');
+  // The cells taken before the last pass seen, with the move made on it.
+  const count = (lines) => cells(lines).replace(/ /g, '').length;
+  let taken = -1;
+  for (;;) {
+    const lines = await waitFor(tab, (shown) => ended(shown) ||
+      (shown[shown.length - 1] === PROMPT && count(shown) > taken),
+    'the next pass or the end');
+    if (ended(lines)) {
+      assert.match(lines[lines.length - 2], /^(Ann Won The Game!|Computer Won The Game\.|Game is Draw\.)$/);
+      break;
+    }
+    assert.equal(lines[lines.length - 2], "Ann 's Turn.");
+    taken = count(lines) + 1;
+    await enter(tab, String(cells(lines).indexOf(' ') + 1));
+  }
+  assert.deepEqual(refused, []);
+});
+
+test('Backspace, a taken cell and a cell out of range at a terminal', async () => {
+  const { tab } = await openPage();
+  await startTwoPlayers(tab);
+  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+  await tab.keyboard.type('7');
+  await tab.keyboard.press('Backspace');
+  await enter(tab, '5');
+  await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
+  await enter(tab, '5');
+  await waitForLast(tab, PROMPT);
+  await enter(tab, '0');
+  await waitForScreen(tab, [...pass('    X    ', "Bob's Turn.").slice(0, -1),
+    `${PROMPT}5`, 'Please Select An Empty Position.', `${PROMPT}0`,
+    'Please Select Your Choice From (1 - 9).', PROMPT]);
+});
+
+test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  await enter(tab, '3');
+  await waitForScreen(tab, [...MENU, '3', 'Please Select Valid Game Mode.', AGAIN]);
+  await tab.keyboard.press('Enter');
+  await waitForScreen(tab, MENU);
+  await startTwoPlayers(tab);
+  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+});
+
+test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', async () => {
+  const { tab } = await openPage(360, 640);
+  await waitForScreen(tab, MENU);
+  const fits = await tab.$eval('.xterm-screen', (element) =>
+    element.getBoundingClientRect().right <= window.innerWidth);
+  assert.ok(fits, 'the terminal is wider than the window');
+  await enter(tab, '2');
+  await waitForLast(tab, 'Enter X Player Name:');
+  await tab.keyboard.down('Control');
+  await tab.keyboard.press('d');
+  await tab.keyboard.up('Control');
+  await waitForScreen(tab, [...MENU, '2', 'Enter X Player Name:', AGAIN]);
+  // What a screen reader reads: the terminal's lines as text in the page.
+  await tab.waitForFunction(() => document.querySelector('.xterm-accessibility-tree')
+    ?.textContent.includes('Enter X Player Name:'), { timeout: WAIT_MS });
+});

@@ -1,0 +1,88 @@
+// The host of the game under node (tictactoe.js): standard input read as
+// it comes, a terminal told by isatty(1) and TERM, and main run with the
+// command's arguments, its return being the exit status. Standard output
+// and error are node's own descriptors, written as the game writes them.
+/* global Module, HEAP32, _malloc, lengthBytesUTF8, stringToUTF8, thisProgram, arguments_ */
+'use strict';
+
+const pendingInput = [];
+let inputEnded = false;
+let inputArrived = null;
+let inputOpened = false;
+
+// Starts reading standard input, once, at the game's first read: a program
+// that reads nothing (the unit tests) leaves it alone and ends by itself.
+function openInput() {
+  inputOpened = true;
+  process.stdin.on('data', (chunk) => {
+    pendingInput.push(chunk);
+    if (inputArrived) {
+      inputArrived();
+    }
+  });
+  process.stdin.on('end', () => {
+    inputEnded = true;
+    if (inputArrived) {
+      inputArrived();
+    }
+  });
+}
+
+// Resolves to at most size bytes of standard input, or null at its end.
+Module.readInput = async (size) => {
+  if (!inputOpened) {
+    openInput();
+  }
+  while (pendingInput.length === 0 && !inputEnded) {
+    await new Promise((resolve) => {
+      inputArrived = resolve;
+    });
+    inputArrived = null;
+  }
+  if (pendingInput.length === 0) {
+    return null;
+  }
+  const chunk = pendingInput.shift();
+  if (chunk.length > size) {
+    pendingInput.unshift(chunk.subarray(size));
+  }
+  return chunk.subarray(0, size);
+};
+
+Module.outputIsTerminal = () => require('tty').isatty(1);
+
+// A terminal whose TERM names a type that moves the cursor: not unset,
+// empty or "dumb".
+Module.outputCanClear = () => {
+  const type = process.env.TERM;
+  return Module.outputIsTerminal() && type !== undefined && type !== '' && type !== 'dumb';
+};
+
+// Returns a C argv of the command's arguments, the program's name first.
+function argumentVector(args) {
+  const argv = _malloc(4 * (args.length + 1));
+  args.forEach((arg, index) => {
+    const size = lengthBytesUTF8(arg) + 1;
+    const text = _malloc(size);
+    stringToUTF8(arg, text, size);
+    HEAP32[(argv >> 2) + index] = text;
+  });
+  HEAP32[(argv >> 2) + args.length] = 0;
+  return argv;
+}
+
+// main awaits its input, so it is called as an asynchronous function, whose
+// result arrives when it has returned.
+Module.noInitialRun = true;
+Module.onRuntimeInitialized = () => {
+  const args = [thisProgram, ...arguments_];
+  Module.ccall('main', 'number', ['number', 'number'], [args.length, argumentVector(args)], {
+    async: true,
+  }).then(
+    (status) => process.exit(status),
+    (error) => {
+      process.stderr.write(`${error}\n`);
+      process.exit(1);
+    },
+  );
+};

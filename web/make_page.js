@@ -1,0 +1,65 @@
+// Makes the one-file page: page.html with xterm.js, its fit addon and its
+// CSS, the game and the page's script written into it, each beside the
+// licence it comes with. Nothing is left for the browser to fetch.
+//
+// Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT NODE_MODULES OUTPUT
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const [template, pageScript, gameScript, modules, output] = process.argv.slice(2);
+
+// Returns the text of a file.
+function read(file) {
+  return fs.readFileSync(file, 'utf8');
+}
+
+// Returns the licence of the npm package name as a comment.
+function licence(name) {
+  const text = read(path.join(modules, name, 'LICENSE')).replace(/\*\//g, '* /');
+  return `/* ${name}: ${JSON.parse(read(path.join(modules, name, 'package.json'))).version}\n${text}*/`;
+}
+
+// Returns a script's text, which must not end the element it stands in.
+function script(file) {
+  const text = read(file);
+  if (/<\/script/i.test(text)) {
+    throw new Error(`${file} holds "</script", which would end its element`);
+  }
+  return text;
+}
+
+// Returns an ES module of a package, which imports nothing, as a script
+// that runs it in a scope of its own and makes what it exports globals: a
+// page opened from disk can import no module.
+function moduleAsScript(file) {
+  const text = script(file).replace(/\n\/\/# sourceMappingURL=.*\n?$/, '\n');
+  const exports = text.match(/export\{([^}]*)\};?/g) || [];
+  if (exports.length !== 1 || /\bimport\b[\s({*]|import\.meta/.test(text)) {
+    throw new Error(`${file} is not a module with one export statement and no import`);
+  }
+  const globals = exports[0].slice('export{'.length).replace(/\};?$/, '').split(',').map((entry) => {
+    const [local, exported = local] = entry.trim().split(/\s+as\s+/);
+    return `globalThis.${exported} = ${local};`;
+  });
+  return `(() => {\n'use strict';\n${text.replace(exports[0], globals.join('\n'))}\n})();`;
+}
+
+const xterm = path.join(modules, '@xterm/xterm');
+const fit = path.join(modules, '@xterm/addon-fit');
+const parts = {
+  XTERM_CSS: `/* @xterm/xterm's css/xterm.css, under the licence given with its script below */\n${
+    read(path.join(xterm, 'css/xterm.css'))}`,
+  XTERM_JS: [licence('@xterm/xterm'), moduleAsScript(path.join(xterm, 'lib/xterm.mjs')),
+    licence('@xterm/addon-fit'), moduleAsScript(path.join(fit, 'lib/addon-fit.mjs'))].join('\n'),
+  GAME_JS: script(gameScript),
+  PAGE_JS: script(pageScript),
+};
+const page = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
+  if (!(name in parts)) {
+    throw new Error(`${template}: no part named ${name}`);
+  }
+  return parts[name];
+});
+fs.writeFileSync(output, page);

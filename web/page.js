@@ -1,0 +1,201 @@
+// The page's side of the game: a terminal (xterm.js) that fits the window,
+// lines typed into it with echo and Backspace, and one run of the game
+// after another, each a fresh instance with an empty board.
+/* global Terminal, FitAddon, createTictactoe */
+'use strict';
+
+// Control characters that the terminal sends for keys.
+const ENTER = '\r';
+const BACKSPACE = '\x7f';
+const CTRL_H = '\b';
+const CTRL_D = '\x04';
+// BS, space, BS: rubs out the character left of the cursor.
+const RUB_OUT = '\b \b';
+// ESC c: resets the terminal, blanking the screen and the scrollback, in
+// its turn after what was written before it.
+const RESET = '\x1bc';
+// The narrowest board line and its prompt fit this many columns.
+const MIN_COLUMNS = 40;
+
+const encoder = new TextEncoder();
+
+// Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
+// window's width, at most 16.
+function fontSize() {
+  const width = document.documentElement.clientWidth;
+  return Math.max(8, Math.min(16, Math.floor(width / (MIN_COLUMNS * 0.62))));
+}
+
+// Makes the terminal in the element id, fitting the window now and when it
+// changes size; returns it with the keyboard focus.
+function openTerminal(id) {
+  const terminal = new Terminal({
+    convertEol: true,
+    cursorBlink: true,
+    fontSize: fontSize(),
+    screenReaderMode: true,
+  });
+  const fit = new FitAddon();
+  terminal.loadAddon(fit);
+  terminal.open(document.getElementById(id));
+  fit.fit();
+  window.addEventListener('resize', () => {
+    terminal.options.fontSize = fontSize();
+    fit.fit();
+  });
+  terminal.focus();
+  return terminal;
+}
+
+// The keyboard as the game's standard input, a line at a time as at a
+// terminal: typed characters are echoed and gathered, Backspace takes the
+// last one back, Enter sends the line, and Ctrl-D sends what is typed
+// without a line end, or ends the input on an empty line.
+class Keyboard {
+  constructor(terminal) {
+    this.terminal = terminal;
+    this.line = '';
+    this.sent = [];
+    this.ended = false;
+    this.waiting = null;
+    this.onEnter = null;
+  }
+
+  // Starts a fresh input for the next run of the game.
+  reset() {
+    this.line = '';
+    this.sent = [];
+    this.ended = false;
+    this.onEnter = null;
+  }
+
+  // Takes what the terminal sends for the keys pressed or text pasted.
+  type(data) {
+    for (const key of data) {
+      if (this.onEnter !== null) {
+        if (key === ENTER) {
+          this.onEnter();
+        }
+      } else if (!this.ended) {
+        this.press(key);
+      }
+    }
+  }
+
+  // Takes one key of the game's input.
+  press(key) {
+    if (key === ENTER) {
+      this.terminal.write('\r\n');
+      this.send(`${this.line}\n`);
+    } else if (key === BACKSPACE || key === CTRL_H) {
+      const characters = [...this.line];
+      if (characters.length > 0) {
+        this.line = characters.slice(0, -1).join('');
+        this.terminal.write(RUB_OUT);
+      }
+    } else if (key === CTRL_D) {
+      if (this.line === '') {
+        this.ended = true;
+        this.wake();
+      } else {
+        this.send(this.line);
+      }
+    } else if (key >= ' ') {
+      this.line += key;
+      this.terminal.write(key);
+    }
+  }
+
+  // Sends text to the game and starts a new line.
+  send(text) {
+    this.sent.push(encoder.encode(text));
+    this.line = '';
+    this.wake();
+  }
+
+  wake() {
+    if (this.waiting !== null) {
+      const waiting = this.waiting;
+      this.waiting = null;
+      waiting();
+    }
+  }
+
+  // Resolves to at most size bytes of what was sent, or null at the end.
+  async read(size) {
+    while (this.sent.length === 0 && !this.ended) {
+      await new Promise((resolve) => {
+        this.waiting = resolve;
+      });
+    }
+    if (this.sent.length === 0) {
+      return null;
+    }
+    const bytes = this.sent.shift();
+    if (bytes.length > size) {
+      this.sent.unshift(bytes.subarray(size));
+    }
+    return bytes.subarray(0, size);
+  }
+}
+
+// Gathers the bytes that the game writes and hands them to the terminal
+// once the game waits or ends.
+class Screen {
+  constructor(terminal) {
+    this.terminal = terminal;
+    this.bytes = [];
+  }
+
+  put(byte) {
+    if (byte === null) {
+      return;
+    }
+    if (this.bytes.length === 0) {
+      queueMicrotask(() => this.flush());
+    }
+    this.bytes.push(byte);
+  }
+
+  flush() {
+    if (this.bytes.length > 0) {
+      this.terminal.write(new Uint8Array(this.bytes));
+      this.bytes = [];
+    }
+  }
+}
+
+// Runs the game once, from its menu, in a new instance; resolves to its
+// exit status when it has returned.
+async function playOnce(keyboard, screen) {
+  const game = await createTictactoe({
+    noInitialRun: true,
+    readInput: (size) => keyboard.read(size),
+    outputIsTerminal: () => true,
+    outputCanClear: () => true,
+    stdout: (byte) => screen.put(byte),
+  });
+  const status = await game.ccall('main', 'number', [], [], { async: true });
+  screen.flush();
+  return status;
+}
+
+// Plays one game after another: when one ends, Enter clears the terminal
+// and starts the next.
+async function playForever() {
+  const terminal = openTerminal('terminal');
+  const keyboard = new Keyboard(terminal);
+  const screen = new Screen(terminal);
+  terminal.onData((data) => keyboard.type(data));
+  for (;;) {
+    keyboard.reset();
+    await playOnce(keyboard, screen);
+    terminal.write('Press Enter to play again.');
+    await new Promise((resolve) => {
+      keyboard.onEnter = resolve;
+    });
+    terminal.write(RESET);
+  }
+}
+
+playForever();

@@ -51,7 +51,7 @@ function openTerminal(id) {
 // terminal: typed characters are echoed and gathered, Backspace takes the
 // last one back, Enter sends the line, and Ctrl-D sends what is typed
 // without a line end, or ends the input on an empty line.
-class Keyboard {
+class TypedLines {
   constructor(terminal) {
     this.terminal = terminal;
     this.line = '';
@@ -141,7 +141,7 @@ class Keyboard {
 
 // Gathers the bytes that the game writes and hands them to the terminal
 // once the game waits or ends.
-class Screen {
+class GameOutput {
   constructor(terminal) {
     this.terminal = terminal;
     this.bytes = [];
@@ -184,8 +184,8 @@ async function playOnce(keyboard, screen) {
 // and starts the next.
 async function playForever() {
   const terminal = openTerminal('terminal');
-  const keyboard = new Keyboard(terminal);
-  const screen = new Screen(terminal);
+  const keyboard = new TypedLines(terminal);
+  const screen = new GameOutput(terminal);
   terminal.onData((data) => keyboard.type(data));
   for (;;) {
     keyboard.reset();

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Checks of the Windows zip and MSI, run under Wine in the prefix that the
-# fixture dist.wine.start made, and of the Windows tests themselves.
+# fixture dist.wine.start made.
 # Usage: windows.sh zip-contents | zip-imports | zip-play | zip-readme
 #        windows.sh msi-tables | msi-install | msi-play | msi-start-menu |
 #                   msi-uninstall-entry | msi-uninstall
-#        windows.sh planted FILE SED-SCRIPT TEST
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 zip_folder() {
@@ -121,30 +120,6 @@ check_msi_uninstall() {
     fail "uninstalling the MSI left its folder, its Start-menu entry or its uninstall entry"
   fi
   echo "uninstalled: no folder, no Start-menu entry, no uninstall entry left"
-}
-
-# Builds the Windows game from the source tarball with the sed script $2
-# applied to the file $1, and fails unless the Windows tests of the game
-# then fail, the test $3 among them: a fault there must not pass.
-check_planted() {
-  need x86_64-w64-mingw32-g++-posix "$wine"
-  local copy="$SCRATCH/planted-${3##*.}" log
-  rm -rf "$copy"
-  mkdir -p "$copy"
-  tar -xzf "$DIST/$name-$version.tar.gz" -C "$copy" --strip-components=1
-  sed -i "$2" "$copy/$1"
-  if cmp -s "$SOURCE_DIR/$1" "$copy/$1"; then
-    fail "the planted fault '$2' changed nothing in $1"
-  fi
-  (cd "$copy" && cmake --preset windows > /dev/null && cmake --build --preset windows --target tictactoe > /dev/null)
-  if log=$(cd "$copy" && ctest --preset windows -R '^(transcript|terminal)\.' 2>&1); then
-    fail "the Windows tests pass on a game with the fault '$2' in $1" "$log"
-  fi
-  if ! grep -qE "^[[:space:]]+[0-9]+ - $3 \(Failed\)" <<< "$log"; then
-    fail "$3 did not fail on a game with the fault '$2' in $1" "$log"
-  fi
-  no_wine_left
-  echo "with '$2' in $1: $(grep -E '^[0-9]+% tests passed' <<< "$log"); $3 failed"
 }
 
 run_check "$@"

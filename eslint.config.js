@@ -1,0 +1,41 @@
+// eslint's settings for every script of the project: the page's and its
+// host's, which run in a browser or node, and the tools and tests, which run
+// in node.
+'use strict';
+
+const js = require('@eslint/js');
+const globals = require('globals');
+
+module.exports = [
+  { ignores: ['build/', 'node_modules/'] },
+  js.configs.recommended,
+  {
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: 'commonjs',
+      globals: { ...globals.node },
+    },
+    rules: {
+      'no-unused-vars': ['error', { argsIgnorePattern: '^_' }],
+      eqeqeq: 'error',
+      curly: 'error',
+      'prefer-const': 'error',
+      'no-var': 'error',
+      strict: ['error', 'global'],
+    },
+  },
+  {
+    files: ['web/page.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+  },
+  {
+    // Run inside the game's JavaScript, whose names it uses.
+    files: ['web/host_node.js'],
+    languageOptions: { sourceType: 'script' },
+  },
+  {
+    // Functions whose text runs in the page.
+    files: ['tests/browser_test.js', 'bench/*.js'],
+    languageOptions: { globals: { ...globals.browser, ...globals.node } },
+  },
+];

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Checks that the tests of a build catch a fault: the game built from the
+# source tarball with a fault planted must fail them.
+# Usage: planted.sh planted PRESET FILE SED-SCRIPT TEST
+# shellcheck source=tests/dist/common.sh
+source "$(dirname "$0")/common.sh"
+
+# Builds the game with the preset $1 from the source tarball with the sed
+# script $3 applied to the file $2, and fails unless the tests that play
+# the built game then fail, the test $4 among them.
+check_planted() {
+  local preset="$1" file="$2" fault="$3" expected="$4" copy log targets pattern
+  case "$preset" in
+    windows)
+      need x86_64-w64-mingw32-g++-posix "$wine"
+      targets=(tictactoe) pattern='^(transcript|terminal)\.'
+      ;;
+    web)
+      need em++ /usr/bin/chromium /usr/bin/firefox-esr
+      targets=(tictactoe web_page) pattern='^(transcript|terminal|browser)\.'
+      ;;
+  esac
+  copy="$SCRATCH/planted-$preset-${expected##*.}"
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  tar -xzf "$DIST/$name-$version.tar.gz" -C "$copy" --strip-components=1
+  # The page's npm packages as the checkout has them.
+  ln -s "$SOURCE_DIR/node_modules" "$copy/node_modules"
+  sed -i "$fault" "$copy/$file"
+  if cmp -s "$SOURCE_DIR/$file" "$copy/$file"; then
+    fail "the planted fault '$fault' changed nothing in $file"
+  fi
+  (cd "$copy" && cmake --preset "$preset" > /dev/null &&
+    cmake --build --preset "$preset" --target "${targets[@]}" > /dev/null)
+  if log=$(cd "$copy" && ctest --preset "$preset" -R "$pattern" 2>&1); then
+    fail "the $preset tests pass on a game with the fault '$fault' in $file" "$log"
+  fi
+  if ! grep -qE "^[[:space:]]+[0-9]+ - $expected \(Failed\)" <<< "$log"; then
+    fail "$expected did not fail on a game with the fault '$fault' in $file" "$log"
+  fi
+  if [ "$preset" = windows ]; then
+    no_wine_left
+  fi
+  echo "with '$fault' in $file: $(grep -E '^[0-9]+% tests passed' <<< "$log"); $expected failed"
+  grep -E '^[[:space:]]+[0-9]+ - .* \(Failed\)' <<< "$log"
+}
+
+run_check "$@"

@@ -16,8 +16,11 @@ check_planted() {
       targets=(tictactoe) pattern='^(transcript|terminal)\.'
       ;;
     web)
+      # The transcripts and the browser test, which sees the screen as a
+      # person does; the terminal tests under node would each wait out a
+      # limit made for an emulator.
       need em++ /usr/bin/chromium /usr/bin/firefox-esr
-      targets=(tictactoe web_page) pattern='^(transcript|terminal|browser)\.'
+      targets=(tictactoe web_page) pattern='^(transcript|browser)\.'
       ;;
   esac
   copy="$SCRATCH/planted-$preset-${expected##*.}"

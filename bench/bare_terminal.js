@@ -10,3 +10,7 @@ terminal.open(document.getElementById('terminal'));
 fit.fit();
 terminal.focus();
 terminal.write('1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n');
+
+// What the game's page calls once its game is read: here there is none.
+// eslint-disable-next-line no-unused-vars
+function playForever() {}

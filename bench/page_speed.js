@@ -14,7 +14,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 
-const RUNS = 9;
+const RUNS = 31;
 const MAX_RATIO = 1.3;
 const ROOT = path.resolve(__dirname, '..');
 
@@ -25,26 +25,26 @@ function makeBarePage(folder) {
   const bare = path.join(folder, 'bare.html');
   fs.writeFileSync(empty, '');
   execFileSync(process.execPath, [path.join(ROOT, 'web/make_page.js'), path.join(ROOT, 'web/page.html'),
-    path.join(__dirname, 'bare_terminal.js'), empty, path.join(ROOT, 'node_modules'), bare]);
+    path.join(__dirname, 'bare_terminal.js'), empty, empty, path.join(ROOT, 'node_modules'), bare]);
   return bare;
 }
 
 // Opens file in a new tab and resolves to the milliseconds from the start
-// of its navigation to the frame in which the menu's last line is on the
-// screen.
+// of its navigation to the moment the menu's last line is in the
+// terminal's rows on the screen.
 async function timeToMenu(browser, file) {
   const tab = await browser.newPage();
   await tab.evaluateOnNewDocument(() => {
-    const shown = () => [...document.querySelectorAll('.xterm-rows > div')]
-      .some((row) => row.textContent.includes('Select Game Mode.'));
-    const watch = () => {
-      if (shown()) {
+    // Notes the time of the first change to the page after which the
+    // terminal's rows hold the menu's last line.
+    const observer = new MutationObserver(() => {
+      const rows = document.querySelectorAll('.xterm-rows > div');
+      if ([...rows].some((row) => row.textContent.includes('Select Game Mode.'))) {
         window.menuShownAt = performance.now();
-      } else {
-        requestAnimationFrame(watch);
+        observer.disconnect();
       }
-    };
-    requestAnimationFrame(watch);
+    });
+    observer.observe(document, { childList: true, subtree: true, characterData: true });
   });
   await tab.goto(pathToFileURL(file).href);
   await tab.waitForFunction(() => window.menuShownAt !== undefined, { timeout: 30000 });

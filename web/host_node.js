@@ -72,17 +72,25 @@ function argumentVector(args) {
 }
 
 // main awaits its input, so it is called as an asynchronous function, whose
-// result arrives when it has returned.
+// result arrives when it has returned. An error of the WebAssembly ends the
+// program with status 1 and the error's stack, not node's report, which
+// would show the whole of this one-line program.
 Module.noInitialRun = true;
-Module.onRuntimeInitialized = () => {
+// Reports an error and ends the program with status 1.
+function fail(error) {
+  process.stderr.write(`${error.stack || error}\n`);
+  process.exit(1);
+}
+// A read's wait ends in a promise's callback, where an error of the
+// WebAssembly rejects no promise of this file's.
+process.on('unhandledRejection', fail);
+Module.onRuntimeInitialized = async () => {
   const args = [thisProgram, ...arguments_];
-  Module.ccall('main', 'number', ['number', 'number'], [args.length, argumentVector(args)], {
-    async: true,
-  }).then(
-    (status) => process.exit(status),
-    (error) => {
-      process.stderr.write(`${error}\n`);
-      process.exit(1);
-    },
-  );
+  try {
+    const status = await Module.ccall('main', 'number', ['number', 'number'],
+      [args.length, argumentVector(args)], { async: true });
+    process.exit(status);
+  } catch (error) {
+    fail(error);
+  }
 };

@@ -2,13 +2,13 @@
 // CSS, the game and the page's script written into it, each beside the
 // licence it comes with. Nothing is left for the browser to fetch.
 //
-// Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT NODE_MODULES OUTPUT
+// Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT GAME_WASM NODE_MODULES OUTPUT
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 
-const [template, pageScript, gameScript, modules, output] = process.argv.slice(2);
+const [template, pageScript, gameScript, gameWasm, modules, output] = process.argv.slice(2);
 
 // Returns the text of a file.
 function read(file) {
@@ -54,6 +54,7 @@ const parts = {
   XTERM_JS: [licence('@xterm/xterm'), moduleAsScript(path.join(xterm, 'lib/xterm.mjs')),
     licence('@xterm/addon-fit'), moduleAsScript(path.join(fit, 'lib/addon-fit.mjs'))].join('\n'),
   GAME_JS: script(gameScript),
+  GAME_WASM: fs.readFileSync(gameWasm).toString('base64'),
   PAGE_JS: script(pageScript),
 };
 const page = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {

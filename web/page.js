@@ -1,7 +1,7 @@
 // The page's side of the game: a terminal (xterm.js) that fits the window,
 // lines typed into it with echo and Backspace, and one run of the game
 // after another, each a fresh instance with an empty board.
-/* global Terminal, FitAddon, createTictactoe */
+/* global Terminal, FitAddon, createTictactoe, GAME_WASM */
 'use strict';
 
 // Control characters that the terminal sends for keys.
@@ -18,6 +18,17 @@ const RESET = '\x1bc';
 const MIN_COLUMNS = 40;
 
 const encoder = new TextEncoder();
+
+// Returns the bytes that the base64 text stands for.
+function decodeBase64(text) {
+  const characters = atob(text);
+  const bytes = new Uint8Array(characters.length);
+  for (let index = 0; index < characters.length; index++) {
+    bytes[index] = characters.charCodeAt(index);
+  }
+  return bytes;
+}
+
 
 // Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
 // window's width, at most 16.
@@ -165,11 +176,17 @@ class GameOutput {
   }
 }
 
-// Runs the game once, from its menu, in a new instance; resolves to its
-// exit status when it has returned.
-async function playOnce(keyboard, screen) {
+// Runs the game, compiled, once from its menu in a new instance; resolves
+// to its exit status when it has returned.
+async function playOnce(compiledGame, keyboard, screen) {
   const game = await createTictactoe({
     noInitialRun: true,
+    // A new instance of the compiled game: a fresh memory, an empty board.
+    instantiateWasm: (imports, receive) => {
+      compiledGame.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => receive(instance));
+      return {};
+    },
     readInput: (size) => keyboard.read(size),
     outputIsTerminal: () => true,
     outputCanClear: () => true,
@@ -180,16 +197,23 @@ async function playOnce(keyboard, screen) {
   return status;
 }
 
-// Plays one game after another: when one ends, Enter clears the terminal
-// and starts the next.
+// The game's WebAssembly compiles in the background while the terminal
+// opens, as soon as this script runs, before the browser reads the game's
+// JavaScript that follows it in the page.
+const compiledGame = WebAssembly.compile(decodeBase64(GAME_WASM));
+const terminal = openTerminal('terminal');
+
+// Plays one game after another in the terminal: when one ends, Enter
+// clears the terminal and starts the next. The page calls it once the
+// game's JavaScript is read.
+// eslint-disable-next-line no-unused-vars
 async function playForever() {
-  const terminal = openTerminal('terminal');
   const keyboard = new TypedLines(terminal);
   const screen = new GameOutput(terminal);
   terminal.onData((data) => keyboard.type(data));
   for (;;) {
     keyboard.reset();
-    await playOnce(keyboard, screen);
+    await playOnce(compiledGame, keyboard, screen);
     terminal.write('Press Enter to play again.');
     await new Promise((resolve) => {
       keyboard.onEnter = resolve;
@@ -197,5 +221,3 @@ async function playForever() {
     terminal.write(RESET);
   }
 }
-
-playForever();

@@ -1,6 +1,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cerrno>
 #include <iostream>
 #include <streambuf>
 #include <string_view>
@@ -9,10 +10,10 @@
 
 // The console of the web build, whose host is the JavaScript around the
 // game: the page's terminal (xterm.js), or node's standard input and
-// output. The host gives Module three functions: readInput(size), which
+// output. The host gives Module four functions: readInput(size), which
 // resolves to at most size bytes of typed input, or to null at its end;
-// outputIsTerminal(); and outputCanClear(). Standard output goes to the
-// host as the game writes it.
+// writeOutput(bytes), which returns 0, or the errno of a failed write;
+// outputIsTerminal(); and outputCanClear().
 
 namespace {
 
@@ -34,6 +35,12 @@ EM_ASYNC_JS(int, host_read_input, (char* buffer, int size), {
   }
   HEAPU8.set(bytes, buffer);
   return bytes.length;
+});
+
+// Hands size bytes at text to the host's output; returns 0, or the errno
+// of the write that failed.
+EM_JS(int, host_write_output, (const char* text, int size), {
+  return Module.writeOutput(HEAPU8.subarray(text, text + size));
 });
 
 // Returns 1 when the host's output is a terminal, 0 otherwise.
@@ -61,11 +68,49 @@ class HostInput : public std::streambuf {
   std::array<char, 256> buffer_{};
 };
 
-HostInput host_input;
+// Standard output as the host takes it: gathered until a flush, or until
+// the buffer is full, then handed over at once. A write that fails sets
+// errno and fails the flush, as a failed write(2) does.
+class HostOutput : public std::streambuf {
+ public:
+  HostOutput() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
-// Standard input reads the host's input from the start: std::cin is made
-// before any object of the program.
+ protected:
+  int_type overflow(int_type next) override {
+    if (sync() != 0) {
+      return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(next, traits_type::eof())) {
+      sputc(traits_type::to_char_type(next));
+    }
+    return traits_type::not_eof(next);
+  }
+
+  int sync() override {
+    const auto size = static_cast<int>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    if (size == 0) {
+      return 0;
+    }
+    const int reason = host_write_output(buffer_.data(), size);
+    if (reason != 0) {
+      errno = reason;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  std::array<char, 1024> buffer_{};
+};
+
+HostInput host_input;
+HostOutput host_output;
+
+// Standard input and output are the host's from the start: std::cin and
+// std::cout are made before any object of the program.
 [[maybe_unused]] const std::streambuf* const replaced_input = std::cin.rdbuf(&host_input);
+[[maybe_unused]] const std::streambuf* const replaced_output = std::cout.rdbuf(&host_output);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The host of the game under node (tictactoe.js): standard input read as
-// it comes, a terminal told by isatty(1) and TERM, and main run with the
-// command's arguments, its return being the exit status. Standard output
-// and error are node's own descriptors, written as the game writes them.
-/* global Module, HEAP32, _malloc, lengthBytesUTF8, stringToUTF8, thisProgram, arguments_ */
+// it comes, standard output written at once, a terminal told by isatty(1)
+// and TERM, and main run with the command's arguments, its return being
+// the exit status. Standard error is node's own descriptor.
+/* global Module, HEAP32, ERRNO_CODES, _malloc, lengthBytesUTF8, stringToUTF8, thisProgram,
+   arguments_ */
 'use strict';
 
 const pendingInput = [];
@@ -47,6 +48,24 @@ Module.readInput = async (size) => {
     pendingInput.unshift(chunk.subarray(size));
   }
   return chunk.subarray(0, size);
+};
+
+// Writes bytes to standard output, all of them; returns 0, or the errno of
+// the failed write in the game's numbering. A descriptor that would block
+// is tried again.
+Module.writeOutput = (bytes) => {
+  const fs = require('fs');
+  let written = 0;
+  while (written < bytes.length) {
+    try {
+      written += fs.writeSync(1, bytes, written, bytes.length - written);
+    } catch (error) {
+      if (error.code !== 'EAGAIN') {
+        return ERRNO_CODES[error.code] || ERRNO_CODES.EIO;
+      }
+    }
+  }
+  return 0;
 };
 
 Module.outputIsTerminal = () => require('tty').isatty(1);

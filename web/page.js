@@ -150,35 +150,16 @@ class TypedLines {
   }
 }
 
-// Gathers the bytes that the game writes and hands them to the terminal
-// once the game waits or ends.
-class GameOutput {
-  constructor(terminal) {
-    this.terminal = terminal;
-    this.bytes = [];
-  }
-
-  put(byte) {
-    if (byte === null) {
-      return;
-    }
-    if (this.bytes.length === 0) {
-      queueMicrotask(() => this.flush());
-    }
-    this.bytes.push(byte);
-  }
-
-  flush() {
-    if (this.bytes.length > 0) {
-      this.terminal.write(new Uint8Array(this.bytes));
-      this.bytes = [];
-    }
-  }
+// Hands what the game writes to the terminal; returns 0, as the terminal
+// takes every byte. The game's memory is reused, so the bytes are copied.
+function writeOutput(terminal, bytes) {
+  terminal.write(bytes.slice());
+  return 0;
 }
 
 // Runs the game, compiled, once from its menu in a new instance; resolves
 // to its exit status when it has returned.
-async function playOnce(compiledGame, keyboard, screen) {
+async function playOnce(compiledGame, keyboard) {
   const game = await createTictactoe({
     noInitialRun: true,
     // A new instance of the compiled game: a fresh memory, an empty board.
@@ -190,11 +171,9 @@ async function playOnce(compiledGame, keyboard, screen) {
     readInput: (size) => keyboard.read(size),
     outputIsTerminal: () => true,
     outputCanClear: () => true,
-    stdout: (byte) => screen.put(byte),
+    writeOutput: (bytes) => writeOutput(terminal, bytes),
   });
-  const status = await game.ccall('main', 'number', [], [], { async: true });
-  screen.flush();
-  return status;
+  return game.ccall('main', 'number', [], [], { async: true });
 }
 
 // The game's WebAssembly compiles in the background while the terminal
@@ -209,11 +188,10 @@ const terminal = openTerminal('terminal');
 // eslint-disable-next-line no-unused-vars
 async function playForever() {
   const keyboard = new TypedLines(terminal);
-  const screen = new GameOutput(terminal);
   terminal.onData((data) => keyboard.type(data));
   for (;;) {
     keyboard.reset();
-    await playOnce(compiledGame, keyboard, screen);
+    await playOnce(compiledGame, keyboard);
     terminal.write('Press Enter to play again.');
     await new Promise((resolve) => {
       keyboard.onEnter = resolve;

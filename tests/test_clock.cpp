@@ -27,8 +27,8 @@ extern "C" {
 __time64_t (*__imp__time64)(__time64_t*) = stopped_time<__time64_t>;
 }
 #elif defined(__EMSCRIPTEN__)
-// musl, the web build's C library, declares time() with no exception
-// specification. This definition takes the place of the C library's.
+// musl, the web build's C library, declares time() without noexcept. This
+// definition takes the place of the C library's.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's is reserved
 extern "C" std::time_t time(std::time_t* out) { return stopped_time(out); }
 #else

@@ -12,8 +12,12 @@ export WINEDEBUG=-all
 name=tictactoe
 # shellcheck disable=SC2034
 version=1.0.0
+# Wine's loader, which the Windows checks need, and the command that starts
+# a program under it as the tests do.
 # shellcheck disable=SC2034
-wine=/usr/lib/wine/wine64
+wine_loader=/usr/lib/wine/wine64
+# shellcheck disable=SC2034
+wine=$SOURCE_DIR/tools/wine
 # shellcheck disable=SC2034
 wineserver=/usr/lib/wine/wineserver
 

@@ -49,7 +49,7 @@ check_nobody_cleanup() {
 # A Wine prefix of the checks' own, WINEPREFIX, started as the Windows
 # tests start theirs: silent, and making no menu entries on this machine.
 check_wine_start() {
-  need "$wine"
+  need "$wine_loader"
   sh "$SOURCE_DIR/tests/wine_prefix.sh" start "$wineserver" "$wine"
 }
 

@@ -12,7 +12,7 @@ check_planted() {
   local preset="$1" file="$2" fault="$3" expected="$4" copy log targets pattern
   case "$preset" in
     windows)
-      need x86_64-w64-mingw32-g++-posix "$wine"
+      need x86_64-w64-mingw32-g++-posix "$wine_loader"
       targets=(tictactoe) pattern='^(transcript|terminal)\.'
       ;;
     web)

@@ -73,7 +73,7 @@ check_msi_tables() {
 
 # Installs the MSI quietly, per machine, as a user's double-click would.
 check_msi_install() {
-  need "$wine"
+  need "$wine_loader"
   local msi_path
   msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
   "$wine" msiexec /i "$msi_path" /qn || fail "msiexec could not install $msi"

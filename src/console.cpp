@@ -2,12 +2,14 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "console.h"
+#include "console_terminal.h"
 
-// What every platform's console shares: the writes and what happens when
-// one fails. Each platform's own file says whether the console is a
-// terminal and clears it.
+// What every platform's console shares: the writes, what happens when one
+// fails, and the escape sequences that clear a terminal. Each platform's
+// own file says whether the console is a terminal and clears it.
 
 void stop_at_failed_write() { std::cout.exceptions(std::ios::badbit); }
 
@@ -19,6 +21,14 @@ void report_failed_write() {
   // The line goes out in one write, whole even where others share the stream.
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   std::cerr << std::string("tictactoe: cannot write the game: ") + std::strerror(reason) + '\n';
+}
+
+void write_terminal_clear() {
+  // ESC [ H: moves the cursor to the top left corner.
+  constexpr std::string_view kCursorHome = "\x1b[H";
+  // ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
+  constexpr std::string_view kEraseScreen = "\x1b[2J";
+  std::cout << kCursorHome << kEraseScreen << std::flush;
 }
 
 void write_text(std::string_view text) { std::cout << text << std::flush; }

@@ -2,20 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <string_view>
 
 #include "console.h"
+#include "console_terminal.h"
 
 // The console of Linux and the other POSIX systems: a terminal that takes
 // escape sequences, or a pipe or a file.
 
 namespace {
-
-// ESC [ H: moves the cursor to the top left corner.
-constexpr std::string_view kCursorHome = "\x1b[H";
-// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
-constexpr std::string_view kEraseScreen = "\x1b[2J";
 
 // Returns true when TERM names a terminal type that can move the cursor. An
 // unset or empty TERM, or "dumb" (an editor's shell buffer, a serial line),
@@ -33,6 +27,6 @@ bool console_can_clear() { return console_is_terminal() && terminal_type_can_cle
 
 void clear_console() {
   if (console_can_clear()) {
-    std::cout << kCursorHome << kEraseScreen << std::flush;
+    write_terminal_clear();
   }
 }

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <iostream>
 #include <streambuf>
-#include <string_view>
 
 #include "console.h"
+#include "console_terminal.h"
 
 // The console of the web build, whose host is the JavaScript around the
 // game: the page's terminal (xterm.js), or node's standard input and
@@ -16,11 +16,6 @@
 // outputIsTerminal(); and outputCanClear().
 
 namespace {
-
-// ESC [ H: moves the cursor to the top left corner.
-constexpr std::string_view kCursorHome = "\x1b[H";
-// ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
-constexpr std::string_view kEraseScreen = "\x1b[2J";
 
 // The JavaScript below is the host's language, not C++.
 // clang-format off
@@ -120,6 +115,6 @@ bool console_can_clear() { return host_output_can_clear() != 0; }
 
 void clear_console() {
   if (console_can_clear()) {
-    std::cout << kCursorHome << kEraseScreen << std::flush;
+    write_terminal_clear();
   }
 }

@@ -55,7 +55,8 @@ def play(typed):
             game.communicate()
             HUNG.append(typed)
             raise AssertionError(f"the game did not end within {QUIET_SECONDS} s") from None
-    assert game.returncode == 0, f"exit status {game.returncode}, standard error: {stderr!r}"
+    assert game.returncode == 0, (f"exit status {game.returncode}, standard error: {stderr!r}, "
+                                  f"the end of standard output: {stdout[-200:]!r}")
     assert stderr == b"", f"standard error: {stderr!r}"
     # To a pipe the console is never cleared: not one escape sequence.
     assert b"\x1b" not in stdout, "escape sequence written to a pipe"

@@ -99,13 +99,17 @@ class HostOutput : public std::streambuf {
   std::array<char, 1024> buffer_{};
 };
 
+// Standard input and output are the host's from the start. Nothing here
+// can throw before main: the buffers take no memory, and swapping a
+// stream's buffer throws only where the stream's exceptions are on.
+// std::cin and std::cout are made before this file's objects, as with any
+// file that includes <iostream>.
+// NOLINTBEGIN(cert-err58-cpp,cppcoreguidelines-interfaces-global-init)
 HostInput host_input;
 HostOutput host_output;
-
-// Standard input and output are the host's from the start: std::cin and
-// std::cout are made before any object of the program.
 [[maybe_unused]] const std::streambuf* const replaced_input = std::cin.rdbuf(&host_input);
 [[maybe_unused]] const std::streambuf* const replaced_output = std::cout.rdbuf(&host_output);
+// NOLINTEND(cert-err58-cpp,cppcoreguidelines-interfaces-global-init)
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -46,8 +47,10 @@ class ScreenBufferTest : public ::testing::Test {
     ASSERT_NE(FillConsoleOutputAttribute(buffer_, kWritten, length, where, &written), 0);
   }
 
+  [[nodiscard]] HANDLE buffer() const { return buffer_; }
+
   // Returns the characters of the buffer's line row.
-  std::string characters(SHORT row) const {
+  [[nodiscard]] std::string characters(SHORT row) const {
     std::string line(kWidth, '?');
     DWORD read = 0;
     ReadConsoleOutputCharacterA(buffer_, line.data(), kWidth, COORD{0, row}, &read);
@@ -55,16 +58,30 @@ class ScreenBufferTest : public ::testing::Test {
   }
 
   // Returns the colours of the cells of the buffer's line row.
-  std::vector<WORD> colours(SHORT row) const {
+  [[nodiscard]] std::vector<WORD> colours(SHORT row) const {
     std::vector<WORD> line(kWidth, 0);
     DWORD read = 0;
     ReadConsoleOutputAttribute(buffer_, line.data(), kWidth, COORD{0, row}, &read);
     return line;
   }
 
-  HANDLE buffer_ = INVALID_HANDLE_VALUE;
+  // Expects the buffer's line row to be blanks in the colours kCurrent.
+  void expect_cleared(SHORT row) const {
+    EXPECT_EQ(characters(row), std::string(kWidth, ' '));
+    EXPECT_EQ(colours(row), std::vector<WORD>(kWidth, kCurrent));
+  }
+
+  // Returns the cursor's column and line.
+  [[nodiscard]] std::pair<SHORT, SHORT> cursor() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(buffer_, &info) == 0) {
+      ADD_FAILURE() << "the buffer's cursor cannot be read";
+    }
+    return {info.dwCursorPosition.X, info.dwCursorPosition.Y};
+  }
 
  private:
+  HANDLE buffer_ = INVALID_HANDLE_VALUE;
   HANDLE saved_ = INVALID_HANDLE_VALUE;
 };
 
@@ -72,23 +89,19 @@ TEST_F(ScreenBufferTest, BlanksEveryCellInTheCurrentColoursAndHomesTheCursor) {
   write_at(COORD{0, 0}, "X's Turn.");
   write_at(COORD{10, 12}, "in the window");
   write_at(COORD{0, kHeight - 1}, "on the buffer's last line, far below the window");
-  ASSERT_NE(SetConsoleTextAttribute(buffer_, kCurrent), 0);
-  ASSERT_NE(SetConsoleCursorPosition(buffer_, COORD{5, 7}), 0);
+  ASSERT_NE(SetConsoleTextAttribute(buffer(), kCurrent), 0);
+  ASSERT_NE(SetConsoleCursorPosition(buffer(), COORD{5, 7}), 0);
 
   clear_console();
 
   for (SHORT row = 0; row < kHeight; ++row) {
     SCOPED_TRACE("line " + std::to_string(row));
-    EXPECT_EQ(characters(row), std::string(kWidth, ' '));
-    EXPECT_EQ(colours(row), std::vector<WORD>(kWidth, kCurrent));
+    expect_cleared(row);
     if (HasFailure()) {
       break;  // one line's report shows the fault
     }
   }
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  ASSERT_NE(GetConsoleScreenBufferInfo(buffer_, &info), 0);
-  EXPECT_EQ(info.dwCursorPosition.X, 0);
-  EXPECT_EQ(info.dwCursorPosition.Y, 0);
+  EXPECT_EQ(cursor(), std::make_pair(SHORT{0}, SHORT{0}));
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ function decodeBase64(text) {
   return bytes;
 }
 
-
 // Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
 // window's width, at most 16.
 function fontSize() {

@@ -71,12 +71,18 @@ check_msi_tables() {
   fi
 }
 
+# Runs msiexec on the MSI with the action $1 (/i installs, /x uninstalls)
+# and no window, the MSI named by its path under Wine.
+msiexec_quietly() {
+  local msi_path
+  msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
+  "$wine" msiexec "$1" "$msi_path" /qn
+}
+
 # Installs the MSI quietly, per machine, as a user's double-click would.
 check_msi_install() {
   need "$wine_loader"
-  local msi_path
-  msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
-  "$wine" msiexec /i "$msi_path" /qn || fail "msiexec could not install $msi"
+  msiexec_quietly /i || fail "msiexec could not install $msi"
   [ -f "$installed/$name.exe" ] || fail "the MSI installed no $installed/$name.exe"
   ls -l "$installed"
 }
@@ -112,9 +118,7 @@ check_msi_uninstall_entry() {
 # Uninstalls the MSI and fails if its folder, its Start-menu entry or its
 # uninstall entry is left.
 check_msi_uninstall() {
-  local msi_path
-  msi_path=$("$wine" winepath -w "$msi" | tr -d '\r')
-  "$wine" msiexec /x "$msi_path" /qn || fail "msiexec could not uninstall $msi"
+  msiexec_quietly /x || fail "msiexec could not uninstall $msi"
   if [ -e "$installed" ] || [ -n "$(start_menu_entry)" ] ||
     "$wine" reg query "$uninstall_key" /s | grep -qi "$name"; then
     fail "uninstalling the MSI left its folder, its Start-menu entry or its uninstall entry"

@@ -8,8 +8,8 @@
 #include "console_terminal.h"
 
 // What every platform's console shares: the writes, what happens when one
-// fails, and the escape sequences that clear a terminal. Each platform's
-// own file says whether the console is a terminal and clears it.
+// fails, and the rule and the escape sequences that clear a terminal. Each
+// platform's own file says whether the console can be cleared and clears it.
 
 void stop_at_failed_write() { std::cout.exceptions(std::ios::badbit); }
 
@@ -21,6 +21,10 @@ void report_failed_write() {
   // The line goes out in one write, whole even where others share the stream.
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   std::cerr << std::string("tictactoe: cannot write the game: ") + std::strerror(reason) + '\n';
+}
+
+bool terminal_type_can_clear(const char* type) {
+  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
 void write_terminal_clear() {

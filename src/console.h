@@ -2,9 +2,12 @@
 
 #include <string_view>
 
-// What the game asks of its console, and the one place where platforms
-// differ. Every write flushes standard output at once, so that a prompt is
-// on the screen before the read that follows it.
+// What the game asks of its console. Each platform's console is a file of
+// its own behind this header: console_posix.cpp, console_windows.cpp, and
+// console_web.cpp, which also gives standard input and output to its host;
+// console.cpp holds what they share. Every write flushes standard output
+// at once, so that a prompt is on the screen before the read that follows
+// it.
 
 // Makes every later write to standard output that fails (a full device, a
 // closed descriptor, an I/O error) throw std::ios_base::failure, from the
@@ -21,10 +24,6 @@ void write_text(std::string_view text);
 
 // Writes text and a line end: a message line or a line of the drawing.
 void write_line(std::string_view text);
-
-// Returns true when standard output is a terminal (on Windows, a console)
-// rather than a pipe or a file.
-bool console_is_terminal();
 
 // Returns true when the console can be cleared: on Windows whenever
 // standard output is a console; elsewhere when it is a terminal whose TERM

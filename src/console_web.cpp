@@ -10,10 +10,11 @@
 
 // The console of the web build, whose host is the JavaScript around the
 // game: the page's terminal (xterm.js), or node's standard input and
-// output. The host gives Module four functions: readInput(size), which
+// output. The host gives Module three functions: readInput(size), which
 // resolves to at most size bytes of typed input, or to null at its end;
-// writeOutput(bytes), which returns 0, or the errno of a failed write;
-// outputIsTerminal(); and outputCanClear().
+// writeOutput(bytes), which returns 0, or the errno of a failed write; and
+// terminalType(), the type of the terminal that the output goes to, as TERM
+// names it, or null when it goes to none or the type is unset.
 
 namespace {
 
@@ -38,11 +39,18 @@ EM_JS(int, host_write_output, (const char* text, int size), {
   return Module.writeOutput(HEAPU8.subarray(text, text + size));
 });
 
-// Returns 1 when the host's output is a terminal, 0 otherwise.
-EM_JS(int, host_output_is_terminal, (), { return Module.outputIsTerminal() ? 1 : 0; });
-
-// Returns 1 when the host's output is a terminal that can be cleared.
-EM_JS(int, host_output_can_clear, (), { return Module.outputCanClear() ? 1 : 0; });
+// Copies the host's terminal type to buffer, cut to size - 1 bytes and
+// ended by a NUL; returns 0 when the host names none, 1 otherwise.
+EM_JS(int, host_terminal_type, (char* buffer, int size), {
+  const type = Module.terminalType();
+  if (type === null) {
+    return 0;
+  }
+  const bytes = new TextEncoder().encode(type).subarray(0, size - 1);
+  HEAPU8.set(bytes, buffer);
+  HEAPU8[buffer + bytes.length] = 0;
+  return 1;
+});
 
 // clang-format on
 
@@ -100,7 +108,8 @@ class HostOutput : public std::streambuf {
 };
 
 // Standard input and output are the host's from the start. Nothing here
-// can throw before main: the buffers take no memory, and swapping a
+// can throw before main: each buffer is an array inside its object, which
+// allocates nothing, and swapping a
 // stream's buffer throws only where the stream's exceptions are on.
 // std::cin and std::cout are made before this file's objects, as with any
 // file that includes <iostream>.
@@ -113,9 +122,11 @@ HostOutput host_output;
 
 }  // namespace
 
-bool console_is_terminal() { return host_output_is_terminal() != 0; }
-
-bool console_can_clear() { return host_output_can_clear() != 0; }
+bool console_can_clear() {
+  std::array<char, 64> type{};
+  return host_terminal_type(type.data(), static_cast<int>(type.size())) != 0 &&
+         terminal_type_can_clear(type.data());
+}
 
 void clear_console() {
   if (console_can_clear()) {

@@ -34,9 +34,7 @@ void clear_screen_buffer() {
 
 }  // namespace
 
-bool console_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
-
-bool console_can_clear() { return console_is_terminal(); }
+bool console_can_clear() { return _isatty(_fileno(stdout)) != 0; }
 
 void clear_console() {
   if (!console_can_clear()) {

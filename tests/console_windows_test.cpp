@@ -25,7 +25,7 @@ constexpr WORD kCurrent = FOREGROUND_GREEN | BACKGROUND_RED;
 class ScreenBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(console_is_terminal()) << "standard output is not a console: run at a terminal";
+    ASSERT_TRUE(console_can_clear()) << "standard output is not a console: run at a terminal";
     saved_ = GetStdHandle(STD_OUTPUT_HANDLE);
     buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);

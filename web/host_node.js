@@ -68,14 +68,9 @@ Module.writeOutput = (bytes) => {
   return 0;
 };
 
-Module.outputIsTerminal = () => require('tty').isatty(1);
-
-// A terminal whose TERM names a type that moves the cursor: not unset,
-// empty or "dumb".
-Module.outputCanClear = () => {
-  const type = process.env.TERM;
-  return Module.outputIsTerminal() && type !== undefined && type !== '' && type !== 'dumb';
-};
+// The TERM of standard output's terminal; null when it is no terminal or
+// TERM is unset.
+Module.terminalType = () => (require('tty').isatty(1) ? process.env.TERM ?? null : null);
 
 // Returns a C argv of the command's arguments, the program's name first.
 function argumentVector(args) {

@@ -168,8 +168,8 @@ async function playOnce(compiledGame, keyboard) {
       return {};
     },
     readInput: (size) => keyboard.read(size),
-    outputIsTerminal: () => true,
-    outputCanClear: () => true,
+    // xterm.js takes the escape sequences of an xterm.
+    terminalType: () => 'xterm',
     writeOutput: (bytes) => writeOutput(terminal, bytes),
   });
   return game.ccall('main', 'number', [], [], { async: true });

@@ -1,7 +1,10 @@
 // Runs the program once per input, as a user runs it: the input is all that
 // standard input delivers, from the mode entry at the menu through the
 // chosen game. Afterwards the board and the last words written must agree
-// with the rules.
+// with the rules. The clock that the computer's draw reads stands still at
+// a second made from the input's bytes, so an input plays the same game
+// each time it is run: a failure found in a game against the computer
+// replays from the saved input.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "board.h"
 #include "game.h"
+#include "test_clock.h"
 
 namespace {
 
@@ -52,6 +56,18 @@ void require(bool holds) {
   }
 }
 
+// Returns the second that the input's bytes stand for: their FNV-1a hash,
+// so that inputs alike but for one byte start the computer's draw apart.
+std::time_t second_of(const std::uint8_t* data, std::size_t size) {
+  constexpr std::uint32_t kOffsetBasis = 2166136261U;
+  constexpr std::uint32_t kPrime = 16777619U;
+  std::uint32_t hash = kOffsetBasis;
+  for (std::size_t i = 0; i < size; ++i) {
+    hash = (hash ^ data[i]) * kPrime;
+  }
+  return static_cast<std::time_t>(hash);
+}
+
 // Checks the board and the last words after the menu has returned.
 void check_end(const std::string& tail) {
   if (ends_with(tail, "Please Select Valid Game Mode.\n")) {
@@ -77,6 +93,7 @@ void check_end(const std::string& tail) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   board.fill(' ');
+  set_clock(second_of(data, size));
   std::istringstream input(std::string(data, data + size));
   TailBuffer output;
   std::streambuf* saved_in = std::cin.rdbuf(input.rdbuf());

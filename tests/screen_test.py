@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Plays the built game in a real terminal window (tmux) and reads the screen
 as a person sees it: each pass and the final board of a win must stand on a
-cleared screen. Used for the Windows build, which clears the console that
-Wine gives it, so that only the screen, not the bytes, can be compared.
+cleared screen. It runs for every build where tmux is installed; for the
+Windows build it is the one test of the clear, which acts on the console
+that Wine gives the game, so that only the screen, not the bytes, can be
+compared.
 
 Usage: screen_test.py -- COMMAND...
 """
@@ -22,8 +24,7 @@ SESSION = "game"
 # What the game's environment holds of the test's: a tmux server that was
 # started elsewhere would otherwise hand it its own.
 ENVIRONMENT = {"TERM": "tmux-256color",
-               **{name: os.environ[name] for name in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
-                  if name in os.environ}}
+               **({"WINEPREFIX": os.environ["WINEPREFIX"]} if "WINEPREFIX" in os.environ else {})}
 
 
 def tmux(*args):

@@ -17,8 +17,6 @@ from dialogue import (BAD_MODE, DRAW, EMPTY, MENU, PROMPT, QUIET_SECONDS, RANGE,
                       TAKEN, drawing, run_tests)
 
 COMMAND = []
-# The game's environment: Wine, when it runs the game, says nothing of its own.
-GAME_ENVIRONMENT = dict(os.environ, WINEDEBUG="-all")
 # The input of a game that did not end: after one, the games left fail at
 # once rather than each waiting out its time.
 HUNG = []
@@ -45,7 +43,7 @@ def play(typed):
     # The game leads a process group of its own, so that a game that does
     # not end is stopped with all it has started.
     with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=GAME_ENVIRONMENT,
+                          stderr=subprocess.PIPE,
                           start_new_session=True) as game:
         try:
             stdout, stderr = game.communicate(typed.encode("utf-8", "surrogateescape"),
@@ -241,7 +239,7 @@ class UnwritableOutput(unittest.TestCase):
             keyboard.write(typed.encode())
             keyboard.flush()
             with subprocess.Popen(COMMAND, stdin=reader, stderr=subprocess.PIPE,
-                                  env=GAME_ENVIRONMENT, start_new_session=True,
+                                  start_new_session=True,
                                   **output) as game:
                 os.close(reader)
                 try:
@@ -267,7 +265,7 @@ class UnwritableOutput(unittest.TestCase):
 
     def test_reader_that_closes_the_pipe_early_ends_the_game(self):
         game = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=GAME_ENVIRONMENT)
+                                stderr=subprocess.PIPE)
         with game:
             self.assertEqual(game.stdout.readline().rstrip(), MENU.splitlines()[0].encode())
             game.stdout.close()

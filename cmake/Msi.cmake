@@ -16,7 +16,7 @@ string(UUID msi_product_code NAMESPACE ${msi_upgrade_code} NAME "product ${PROJE
 string(UUID msi_component_code NAMESPACE ${msi_upgrade_code} NAME "component Game" TYPE SHA1 UPPER)
 configure_file(packaging/tictactoe.wxs.in ${generated}/tictactoe.wxs @ONLY)
 
-set(msi ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
+set(msi ${PROJECT_BINARY_DIR}/${release_windows_msi})
 add_custom_command(
   OUTPUT ${msi}
   COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL_EXECUTABLE} -DMSIBUILD=${MSIBUILD_EXECUTABLE}

@@ -5,15 +5,9 @@
 # of the portable build laid out as an installation prefix.
 include(GNUInstallDirs)
 
-set(TICTACTOE_PACKAGE_LAYOUT "" CACHE STRING
-    "Lay the installation out for a package: Debian, RPM, or empty for a plain install")
-set_property(CACHE TICTACTOE_PACKAGE_LAYOUT PROPERTY STRINGS "" Debian RPM)
 if(NOT TICTACTOE_PACKAGE_LAYOUT MATCHES "^(|Debian|RPM)$")
   message(FATAL_ERROR "TICTACTOE_PACKAGE_LAYOUT is Debian, RPM or empty, not ${TICTACTOE_PACKAGE_LAYOUT}")
 endif()
-set(TICTACTOE_MAINTAINER "The tictactoe authors <tictactoe@example.org>"
-    CACHE STRING "Who answers for the packages: name and e-mail address")
-set(TICTACTOE_URL "https://tictactoe.example.org/" CACHE STRING "The project's home page")
 
 set(generated ${PROJECT_BINARY_DIR}/package)
 configure_file(doc/tictactoe.6.in ${generated}/tictactoe.6 @ONLY)
@@ -38,6 +32,7 @@ if(WIN32)
   configure_file(doc/README-windows.txt.in ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS tictactoe RUNTIME DESTINATION .)
+  string(REGEX REPLACE "\\.zip$" "" CPACK_PACKAGE_FILE_NAME ${release_windows_zip})
   install(FILES ${generated}/README.txt ${generated}/LICENSE.txt DESTINATION .)
 else()
   install(TARGETS tictactoe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -47,7 +42,7 @@ else()
       # The tarball is an installation prefix of its own, which carries its
       # documents.
       install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-      set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+      string(REGEX REPLACE "\\.tar\\.gz$" "" CPACK_PACKAGE_FILE_NAME ${release_portable_${CMAKE_SYSTEM_PROCESSOR}})
     endif()
   else()
     # Both families want their manual pages compressed with gzip.

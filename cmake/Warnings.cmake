@@ -1,12 +1,6 @@
 # One interface target carries the warning flags; every target of the
 # project links it. Warnings become errors when TICTACTOE_WARNINGS_AS_ERRORS
-# is on, which it is by default when the CI variable is set.
-if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
-  set(tictactoe_werror_default ON)
-else()
-  set(tictactoe_werror_default OFF)
-endif()
-option(TICTACTOE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ${tictactoe_werror_default})
+# is on.
 
 add_library(tictactoe_warnings INTERFACE)
 

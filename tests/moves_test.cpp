@@ -129,8 +129,8 @@ int nought_added(const std::string& before, const std::string& after) {
   return added;
 }
 
-// Boards on which the computer moves, from the empty one to the last two
-// empty cells. Over many seconds of the clock, each move must fill one empty
+// Boards on which the computer moves, from the empty one to those with a
+// single empty cell left. Over many seconds of the clock, each move must fill one empty
 // cell with O and write nothing, and every empty cell must be drawn.
 class ComputerChoiceTest : public ConsoleTest, public ::testing::WithParamInterface<const char*> {};
 

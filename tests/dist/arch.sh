@@ -26,7 +26,7 @@ check_install() {
   rm -rf "$root"
   mkdir -p "$root/var/lib/pacman"
   printf '[options]\nArchitecture = auto\nSigLevel = Never\nLocalFileSigLevel = Never\n' > "$SCRATCH/pacman.conf"
-  pacman_in_root -U -dd "$DIST/$name-$version-1-x86_64.pkg.tar.zst" || fail "pacman could not install the package"
+  pacman_in_root -U -dd "$DIST/$RELEASE_ARCH_PACKAGE" || fail "pacman could not install the package"
   pacman_in_root -Qlq "$name" | sed '/\/$/d' | tee "$SCRATCH/arch-files"
 }
 

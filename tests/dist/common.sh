@@ -2,16 +2,21 @@
 # What the checks of the released files share. Each check is a function
 # check_NAME of a script of its group, run as "SCRIPT NAME [ARGUMENTS]" by
 # CTest, with DIST the folder of the released files, SCRATCH a folder of
-# the checks' own and SOURCE_DIR the project's sources. A check that fails
-# says why on its first lines, then shows what it saw.
+# the checks' own, SOURCE_DIR the project's sources and RELEASE_FILES the
+# build's list of the released files' names. A check that fails says why on
+# its first lines, then shows what it saw.
 set -euo pipefail
-: "${DIST:?}" "${SCRATCH:?}" "${SOURCE_DIR:?}"
-export WINEDEBUG=-all
+: "${DIST:?}" "${SCRATCH:?}" "${SOURCE_DIR:?}" "${RELEASE_FILES:?}"
+# The project's name and version, and the name of each released file:
+# RELEASE_NAME, RELEASE_VERSION, RELEASE_SOURCE_TARBALL, RELEASE_DEB_AMD64
+# and so on.
+# shellcheck source=/dev/null
+source "$RELEASE_FILES"
 # The names that the checks build their paths from.
 # shellcheck disable=SC2034
-name=tictactoe
+name=$RELEASE_NAME
 # shellcheck disable=SC2034
-version=1.0.0
+version=$RELEASE_VERSION
 # Wine's loader, which the Windows checks need, and the command that starts
 # a program under it as the tests do.
 # shellcheck disable=SC2034

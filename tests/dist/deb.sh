@@ -6,7 +6,8 @@ source "$(dirname "$0")/common.sh"
 
 # Prints the path of the .deb for the architecture $1.
 deb() {
-  echo "$DIST/${name}_${version}_$1.deb"
+  local file="RELEASE_DEB_${1^^}"
+  echo "$DIST/${!file}"
 }
 
 # Shows the package's control data and files, and fails if one of them lies
@@ -69,7 +70,7 @@ check_purge() {
 check_qemu() {
   need qemu-aarch64
   play_one_game qemu-aarch64 -L /usr/aarch64-linux-gnu \
-    "$(unpacked "${name}_${version}_arm64.deb")/usr/games/$name"
+    "$(unpacked "$RELEASE_DEB_ARM64")/usr/games/$name"
 }
 
 run_check "$@"

@@ -12,16 +12,16 @@ check_unpack() {
   local to="$SCRATCH/unpacked" file
   rm -rf "$to"
   mkdir -p "$to"
-  for file in "${name}_${version}_amd64.deb" "${name}_${version}_arm64.deb"; do
+  for file in "$RELEASE_DEB_AMD64" "$RELEASE_DEB_ARM64"; do
     dpkg-deb -x "$DIST/$file" "$to/$file"
   done
-  mkdir "$to/$name-$version-1.x86_64.rpm"
-  (cd "$to/$name-$version-1.x86_64.rpm" && rpm2cpio "$DIST/$name-$version-1.x86_64.rpm" | cpio -idm --quiet)
-  for file in "$name-$version-linux-x86_64.tar.gz" "$name-$version-linux-aarch64.tar.gz"; do
+  mkdir "$to/$RELEASE_RPM_X86_64"
+  (cd "$to/$RELEASE_RPM_X86_64" && rpm2cpio "$DIST/$RELEASE_RPM_X86_64" | cpio -idm --quiet)
+  for file in "$RELEASE_PORTABLE_X86_64" "$RELEASE_PORTABLE_AARCH64"; do
     mkdir "$to/$file"
     tar -xzf "$DIST/$file" -C "$to/$file"
   done
-  unzip -q "$DIST/$name-$version-win64.zip" -d "$to/$name-$version-win64.zip"
+  unzip -q "$DIST/$RELEASE_WINDOWS_ZIP" -d "$to/$RELEASE_WINDOWS_ZIP"
   ls "$to"
 }
 
@@ -33,8 +33,8 @@ check_nobody_setup() {
   local folder
   folder=$(mktemp -d "${TMPDIR:-/tmp}/$name-release-checks.XXXXXX")
   chmod 755 "$folder"
-  cp "$DIST/${name}_${version}_amd64.deb" "$DIST/${name}_${version}_arm64.deb" \
-    "$DIST/$name-$version-1.x86_64.rpm" "$SOURCE_DIR/rpmlint.toml" "$folder/"
+  cp "$DIST/$RELEASE_DEB_AMD64" "$DIST/$RELEASE_DEB_ARM64" "$DIST/$RELEASE_RPM_X86_64" \
+    "$SOURCE_DIR/rpmlint.toml" "$folder/"
   chmod 644 "$folder"/*
   echo "$folder" > "$SCRATCH/nobody-folder"
   echo "copies for the user nobody in $folder"
@@ -47,7 +47,7 @@ check_nobody_cleanup() {
 }
 
 # A Wine prefix of the checks' own, WINEPREFIX, started as the Windows
-# tests start theirs: silent, and making no menu entries on this machine.
+# tests start theirs.
 check_wine_start() {
   need "$wine_loader"
   sh "$SOURCE_DIR/tests/wine_prefix.sh" start "$wineserver" "$wine"

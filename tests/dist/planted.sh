@@ -26,7 +26,7 @@ check_planted() {
   copy="$SCRATCH/planted-$preset-${expected##*.}"
   rm -rf "$copy"
   mkdir -p "$copy"
-  tar -xzf "$DIST/$name-$version.tar.gz" -C "$copy" --strip-components=1
+  tar -xzf "$DIST/$RELEASE_SOURCE_TARBALL" -C "$copy" --strip-components=1
   # The page's npm packages as the checkout has them.
   ln -s "$SOURCE_DIR/node_modules" "$copy/node_modules"
   sed -i "$fault" "$copy/$file"

@@ -5,13 +5,21 @@
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 
+# Prints the name of the tarball for the architecture $1.
+tarball() {
+  local file="RELEASE_PORTABLE_${1^^}"
+  echo "${!file}"
+}
+
 # Prints the folder that the tarball for the architecture $1 unpacked to.
 prefix() {
-  echo "$(unpacked "$name-$version-linux-$1.tar.gz")/$name-$version-linux-$1"
+  local file
+  file=$(tarball "$1")
+  echo "$(unpacked "$file")/${file%.tar.gz}"
 }
 
 check_contents() {
-  tar -tvzf "$DIST/$name-$version-linux-$1.tar.gz"
+  tar -tvzf "$DIST/$(tarball "$1")"
 }
 
 # Fails unless the game names no library that it needs and no program

@@ -22,9 +22,8 @@ check_sums() {
 check_glibc_floor() {
   local stated game needed
   stated=$(grep -oE 'glibc [0-9]+\.[0-9]+ or later' "$SOURCE_DIR/README.md" | head -n 1 | cut -d ' ' -f 2)
-  for game in "$(unpacked "${name}_${version}_amd64.deb")/usr/games/$name" \
-    "$(unpacked "${name}_${version}_arm64.deb")/usr/games/$name" \
-    "$(unpacked "$name-$version-1.x86_64.rpm")/usr/bin/$name"; do
+  for game in "$(unpacked "$RELEASE_DEB_AMD64")/usr/games/$name" \
+    "$(unpacked "$RELEASE_DEB_ARM64")/usr/games/$name" "$(unpacked "$RELEASE_RPM_X86_64")/usr/bin/$name"; do
     needed=$(readelf -W -V "$game" | grep -oE 'GLIBC_[0-9]+\.[0-9]+' | cut -d _ -f 2 | sort -V | tail -n 1)
     echo "${game#"$SCRATCH"/unpacked/}: glibc $needed; the README says $stated or later"
     if [ -z "$stated" ] || [ "$(printf '%s\n' "$needed" "$stated" | sort -V | tail -n 1)" != "$stated" ]; then

@@ -3,7 +3,7 @@
 # Usage: rpm.sh contents | rpmlint | signature | install | play | manual | erase
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
-rpm_file="$DIST/$name-$version-1.x86_64.rpm"
+rpm_file="$DIST/$RELEASE_RPM_X86_64"
 # A scratch root with a database of its own: no package of this machine's
 # is touched.
 root="$SCRATCH/rpm-root"

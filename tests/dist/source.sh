@@ -4,13 +4,13 @@
 # Usage: source.sh build | install | distcheck
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
-tree="$SCRATCH/source/$name-$version"
+tree="$SCRATCH/source/${RELEASE_SOURCE_TARBALL%.tar.gz}"
 
 # Unpacks the tarball and runs the README's play command's build in it.
 check_build() {
   rm -rf "$SCRATCH/source"
   mkdir -p "$SCRATCH/source"
-  tar -xzf "$DIST/$name-$version.tar.gz" -C "$SCRATCH/source"
+  tar -xzf "$DIST/$RELEASE_SOURCE_TARBALL" -C "$SCRATCH/source"
   [ ! -e "$tree/.git" ] || fail "the source tarball holds a .git"
   (cd "$tree" && cmake --workflow --preset play) || fail "the README's play workflow fails in the source tarball"
 }

@@ -5,7 +5,7 @@
 # Usage: web.sh size | browser chrome|firefox
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
-page="$DIST/$name-$version-web.html"
+page="$DIST/$RELEASE_WEB_PAGE"
 
 # The page is at most 1 MiB, so that it opens at once on a slow line.
 check_size() {

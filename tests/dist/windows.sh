@@ -7,9 +7,9 @@
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 zip_folder() {
-  echo "$(unpacked "$name-$version-win64.zip")/$name-$version-win64"
+  echo "$(unpacked "$RELEASE_WINDOWS_ZIP")/${RELEASE_WINDOWS_ZIP%.zip}"
 }
-msi="$DIST/$name-$version-win64.msi"
+msi="$DIST/$RELEASE_WINDOWS_MSI"
 installed="${WINEPREFIX:-}/drive_c/Program Files/$name"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
@@ -42,7 +42,7 @@ players_readme() {
 
 check_zip_contents() {
   need unzip
-  unzip -lv "$DIST/$name-$version-win64.zip"
+  unzip -lv "$DIST/$RELEASE_WINDOWS_ZIP"
 }
 
 check_zip_imports() {

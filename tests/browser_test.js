@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { after, before, test } = require('node:test');
+const { after, afterEach, before, test } = require('node:test');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 
@@ -60,11 +60,27 @@ after(async () => {
   await browser?.close();
 });
 
+// The errors of the page that the last test opened: each uncaught one and
+// each that its console shows. Any fails the test.
+let pageErrors = [];
+afterEach(() => {
+  assert.deepEqual(pageErrors, [], 'the page had errors');
+});
+
 // Opens the page in a new tab of the given size, refusing every request
-// but the page's own; returns the tab and the list of refused requests.
+// but the page's own and keeping the page's errors; returns the tab and the
+// list of refused requests.
 async function openPage(width = 1024, height = 768) {
   const tab = await browser.newPage();
   await tab.setViewport({ width, height });
+  const errors = [];
+  pageErrors = errors;
+  tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
+  tab.on('console', (message) => {
+    if (message.type() === 'error') {
+      errors.push(`console: ${message.text()}`);
+    }
+  });
   const refused = [];
   await tab.setRequestInterception(true);
   tab.on('request', (request) => {
@@ -124,6 +140,48 @@ function waitForLast(tab, line) {
 async function enter(tab, text) {
   await tab.keyboard.type(text);
   await tab.keyboard.press('Enter');
+}
+
+// Presses Ctrl-D.
+async function ctrlD(tab) {
+  await tab.keyboard.down('Control');
+  await tab.keyboard.press('d');
+  await tab.keyboard.up('Control');
+}
+
+// Pastes text into the terminal at once, through xterm.js's own paste, as
+// from the clipboard: every line of it reaches the page before the game
+// reads the first. (Firefox takes no paste event that a script makes.)
+async function paste(tab, text) {
+  // eslint-disable-next-line no-undef
+  await tab.evaluate((pasted) => terminal.paste(pasted), text);
+}
+
+// Returns true when the terminal's screen fits the window's width.
+function terminalFits(tab) {
+  return tab.$eval('.xterm-screen', (element) =>
+    element.getBoundingClientRect().right <= window.innerWidth);
+}
+
+// Presses Enter after a game has ended and checks that a fresh game waits
+// at its menu for a mode of its own.
+async function playAgain(tab) {
+  await waitForLast(tab, AGAIN);
+  await tab.keyboard.press('Enter');
+  await waitForScreen(tab, MENU);
+  await enter(tab, '2');
+  await waitForScreen(tab, [...MENU, '2', 'Enter X Player Name:']);
+}
+
+// Returns the rules of axe-core that the page in tab breaks, each with the
+// elements that break it; axe-core's script goes into the page as text, as
+// the page may fetch nothing.
+async function accessibilityViolations(tab) {
+  await tab.addScriptTag({ content: fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8') });
+  // eslint-disable-next-line no-undef
+  const { violations } = await tab.evaluate(() => axe.run());
+  return violations.map(({ id, help, nodes }) =>
+    `${id}: ${help} (${nodes.map((node) => node.target.join(' ')).join(', ')})`);
 }
 
 // Returns a pass at a move: the board, whose turn it is, and the prompt.
@@ -214,16 +272,67 @@ test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', async 
 test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', async () => {
   const { tab } = await openPage(360, 640);
   await waitForScreen(tab, MENU);
-  const fits = await tab.$eval('.xterm-screen', (element) =>
-    element.getBoundingClientRect().right <= window.innerWidth);
-  assert.ok(fits, 'the terminal is wider than the window');
+  assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
   await enter(tab, '2');
   await waitForLast(tab, 'Enter X Player Name:');
-  await tab.keyboard.down('Control');
-  await tab.keyboard.press('d');
-  await tab.keyboard.up('Control');
+  await ctrlD(tab);
   await waitForScreen(tab, [...MENU, '2', 'Enter X Player Name:', AGAIN]);
   // What a screen reader reads: the terminal's lines as text in the page.
   await tab.waitForFunction(() => document.querySelector('.xterm-accessibility-tree')
     ?.textContent.includes('Enter X Player Name:'), { timeout: WAIT_MS });
+});
+
+test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  await enter(tab, '2');
+  await waitForLast(tab, 'Enter X Player Name:');
+  await tab.keyboard.type('Ann');
+  await ctrlD(tab);
+  await enter(tab, 'Bob');
+  await waitForLast(tab, 'Enter O Player Name;');
+  await enter(tab, 'Cid');
+  await waitForScreen(tab, pass(EMPTY, "AnnBob's Turn."));
+  await ctrlD(tab);
+  await playAgain(tab);
+});
+
+test('lines typed ahead wait for the game, and none is left for the next game', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  // The last line comes after the game has ended.
+  await paste(tab, '2\nAnn\nBob\n5\n1\n2\n4\n8\n9\n');
+  await waitForScreen(tab, [...drawing('OX OX  X '), 'AnnWon The Game.', AGAIN]);
+  await playAgain(tab);
+});
+
+test('Backspace rubs the character off the screen', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  await tab.keyboard.type('7');
+  await waitForScreen(tab, [...MENU, '7']);
+  await tab.keyboard.press('Backspace');
+  await waitForScreen(tab, MENU);
+  await enter(tab, '2');
+  await waitForLast(tab, 'Enter X Player Name:');
+});
+
+test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  for (const [width, height] of [[360, 640], [640, 360], [360, 320]]) {
+    await tab.setViewport({ width, height });
+    await tab.waitForFunction(() => document.querySelector('.xterm-screen')
+      .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
+    await waitForScreen(tab, MENU);
+  }
+});
+
+test('no accessibility rule broken at the menu or during a game', async () => {
+  const { tab } = await openPage();
+  await waitForScreen(tab, MENU);
+  assert.deepEqual(await accessibilityViolations(tab), [], 'at the menu');
+  await startTwoPlayers(tab);
+  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+  assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
 });

@@ -29,13 +29,21 @@ module.exports = [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
   },
   {
+    files: ['web/service_worker.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
+  },
+  {
+    files: ['web/register_worker.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+  },
+  {
     // Run inside the game's JavaScript, whose names it uses.
     files: ['web/host_node.js'],
     languageOptions: { sourceType: 'script' },
   },
   {
     // Functions whose text runs in the page.
-    files: ['tests/browser_test.js', 'bench/*.js'],
+    files: ['tests/browser_test.js', 'tests/site_test.js', 'bench/*.js'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
 ];

@@ -1,6 +1,6 @@
 # The names of the files of a release, made from the project's name and
-# version. The build names its MSI, its page and its portable tarballs
-# with them; CPack's defaults give the .debs and the RPM the same names.
+# version. The build names its MSI, its page, its site's zip and its
+# portable tarballs with them; CPack's defaults give the .debs and the RPM the same names.
 # tools/release and the release checks read them from release-files.sh,
 # written into the build folder, as shell variables of the same names in
 # capitals: RELEASE_NAME, RELEASE_VERSION, RELEASE_DEB_AMD64 and so on.
@@ -15,10 +15,11 @@ set(release_portable_aarch64 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-aarch64.ta
 set(release_windows_zip ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip)
 set(release_windows_msi ${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 set(release_web_page ${PROJECT_NAME}-${PROJECT_VERSION}-web.html)
+set(release_web_site ${PROJECT_NAME}-${PROJECT_VERSION}-web.zip)
 set(release_arch_package ${PROJECT_NAME}-${PROJECT_VERSION}-1-${CMAKE_HOST_SYSTEM_PROCESSOR}.pkg.tar.zst)
 
 set(release_variables name version source_tarball deb_amd64 deb_arm64 rpm_x86_64 portable_x86_64 portable_aarch64
-                      windows_zip windows_msi web_page arch_package)
+                      windows_zip windows_msi web_page web_site arch_package)
 set(release_script "# The names of the release's files, written by cmake/ReleaseFiles.cmake.\n")
 foreach(variable ${release_variables})
   string(TOUPPER "release_${variable}" shell_variable)

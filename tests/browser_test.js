@@ -1,8 +1,10 @@
 // Plays the one-file page in a real browser, headless, as a person does:
 // opened from disk with every other request refused, played by keyboard,
-// and read off the terminal's visible screen.
+// and read off the terminal's visible screen. Given the site's folder
+// instead, it plays the site served by a host of its own on 127.0.0.1,
+// with every request to another host refused.
 //
-// Usage: node browser_test.js chrome|firefox PAGE SCREENSHOT
+// Usage: node browser_test.js chrome|firefox PAGE|SITE_FOLDER SCREENSHOT
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -10,6 +12,7 @@ const fs = require('node:fs');
 const { after, afterEach, before, test } = require('node:test');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('./site_server');
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
 // The system's browsers, as none can be downloaded. Chromium runs as root
@@ -24,7 +27,10 @@ const BROWSERS = {
   },
   firefox: { browser: 'firefox', package: 'firefox-esr', executablePath: '/usr/bin/firefox-esr' },
 };
-const PAGE_URL = pathToFileURL(pagePath).href;
+// The page's address: the file's, or the site's host's, set before the
+// first test.
+let pageUrl = pathToFileURL(pagePath).href;
+let site = null;
 // The longest a test waits for the screen to show what it expects.
 const WAIT_MS = 10000;
 
@@ -55,10 +61,21 @@ before(async () => {
     throw new Error(`needs ${options.executablePath}, from the Debian package ${name}`);
   }
   browser = await puppeteer.launch({ headless: true, ...options });
+  if (fs.statSync(pagePath).isDirectory()) {
+    site = await serve(pagePath);
+    pageUrl = site.url;
+  }
 });
 after(async () => {
   await browser?.close();
+  await site?.close();
 });
+
+// Returns true for a request that the page may make: for the file, its own
+// address and data: URLs; for the site, anything of its host's.
+function allowed(url) {
+  return url.startsWith('data:') || (site === null ? url === pageUrl : url.startsWith(site.url));
+}
 
 // The errors of the page that the last test opened: each uncaught one and
 // each that its console shows. Any fails the test.
@@ -85,14 +102,14 @@ async function openPage(width = 1024, height = 768) {
   await tab.setRequestInterception(true);
   tab.on('request', (request) => {
     const url = request.url();
-    if (url === PAGE_URL || url.startsWith('data:')) {
+    if (allowed(url)) {
       request.continue();
     } else {
       refused.push(url);
       request.abort();
     }
   });
-  await tab.goto(PAGE_URL);
+  await tab.goto(pageUrl);
   return { tab, refused };
 }
 

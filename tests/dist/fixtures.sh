@@ -22,6 +22,7 @@ check_unpack() {
     tar -xzf "$DIST/$file" -C "$to/$file"
   done
   unzip -q "$DIST/$RELEASE_WINDOWS_ZIP" -d "$to/$RELEASE_WINDOWS_ZIP"
+  unzip -q "$DIST/$RELEASE_WEB_SITE" -d "$to/$RELEASE_WEB_SITE"
   ls "$to"
 }
 

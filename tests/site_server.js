@@ -1,0 +1,45 @@
+// A web host of a test's own for the site's folder, on 127.0.0.1 only: it
+// serves each file of the folder, index.html for the folder itself, and a
+// 404 for anything else.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
+
+// Resolves to a host of folder at port (any free one when 0): its url,
+// ending in "/", and close(), which resolves once no connection is left.
+function serve(folder, port = 0) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) || 'index.html';
+    const file = path.join(folder, name);
+    if (name.includes('/') || name.startsWith('.') || !fs.existsSync(file)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        port: server.address().port,
+        close: () => new Promise((closed) => {
+          server.close(closed);
+          server.closeAllConnections();
+        }),
+      });
+    });
+  });
+}
+
+module.exports = { serve };

@@ -1,0 +1,70 @@
+// The game's icon, drawn here: the board's two bars each way, an X in the
+// top left cell and an O in the centre, white on black as the terminal
+// shows them, written as a PNG of any size.
+'use strict';
+
+const zlib = require('zlib');
+
+// The board's share of the icon's side that each stroke takes.
+const STROKE = 0.045;
+
+// Returns the CRC-32 of bytes, as PNG's chunks carry it.
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let bit = 0; bit < 8; bit++) {
+      crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+    }
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+// Returns a PNG chunk of type (four letters) holding data.
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'ascii');
+  const sum = Buffer.alloc(4);
+  sum.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, sum]);
+}
+
+// Returns true when the point (x, y) of the unit square, the board's, lies
+// on a stroke: a bar, the X's two lines or the O's ring.
+function onStroke(x, y) {
+  const bar = [1 / 3, 2 / 3].some((at) => Math.abs(x - at) < STROKE / 2 || Math.abs(y - at) < STROKE / 2);
+  // The X, inside the top left cell's inner part.
+  const inCell = (value) => value > 0.07 && value < 0.27;
+  const cross = inCell(x) && inCell(y) &&
+    (Math.abs(x - y) < STROKE * 0.7 || Math.abs(x + y - 1 / 3) < STROKE * 0.7);
+  const ring = Math.abs(Math.hypot(x - 0.5, y - 0.5) - 0.1) < STROKE / 2;
+  return bar || cross || ring;
+}
+
+// Returns the icon as a PNG of size by size pixels, the board inset by
+// padding (a share of the side) on each edge: a maskable icon keeps its
+// drawing inside the middle 80%.
+function drawIcon(size, padding) {
+  const row = 1 + size * 3;
+  const pixels = Buffer.alloc(row * size);
+  const board = size * (1 - 2 * padding);
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      const u = (x + 0.5 - size * padding) / board;
+      const v = (y + 0.5 - size * padding) / board;
+      if (u >= 0 && u <= 1 && v >= 0 && v <= 1 && onStroke(u, v)) {
+        pixels.fill(0xff, y * row + 1 + x * 3, y * row + 4 + x * 3);
+      }
+    }
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8 bits a channel, RGB, no interlace
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(pixels, { level: 9 })),
+    chunk('IEND', Buffer.alloc(0))]);
+}
+
+module.exports = { drawIcon };

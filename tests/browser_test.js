@@ -4,7 +4,10 @@
 // instead, it plays the site served by a host of its own on 127.0.0.1,
 // with every request to another host refused.
 //
-// Usage: node browser_test.js chrome|firefox PAGE|SITE_FOLDER SCREENSHOT
+// WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.js),
+// which sees no request of the page: there, nothing is refused.
+//
+// Usage: node browser_test.js chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -13,6 +16,7 @@ const { after, afterEach, before, test } = require('node:test');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./site_server');
+const { launchWebKit } = require('./webdriver_tab');
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
 // The system's browsers, as none can be downloaded. Chromium runs as root
@@ -26,6 +30,7 @@ const BROWSERS = {
       '--disable-component-update', '--disable-sync', '--no-first-run'],
   },
   firefox: { browser: 'firefox', package: 'firefox-esr', executablePath: '/usr/bin/firefox-esr' },
+  webkit: { package: 'webkit2gtk-driver and xvfb', executablePath: '/usr/bin/WebKitWebDriver', launch: launchWebKit },
 };
 // The page's address: the file's, or the site's host's, set before the
 // first test.
@@ -56,11 +61,11 @@ function drawing(cells) {
 
 let browser;
 before(async () => {
-  const { package: name, ...options } = BROWSERS[browserName];
+  const { package: name, launch, ...options } = BROWSERS[browserName];
   if (!fs.existsSync(options.executablePath)) {
     throw new Error(`needs ${options.executablePath}, from the Debian package ${name}`);
   }
-  browser = await puppeteer.launch({ headless: true, ...options });
+  browser = launch ? await launch() : await puppeteer.launch({ headless: true, ...options });
   if (fs.statSync(pagePath).isDirectory()) {
     site = await serve(pagePath);
     pageUrl = site.url;
@@ -80,7 +85,12 @@ function allowed(url) {
 // The errors of the page that the last test opened: each uncaught one and
 // each that its console shows. Any fails the test.
 let pageErrors = [];
-afterEach(() => {
+let lastTab = null;
+afterEach(async () => {
+  // A WebDriver tab keeps them in the page.
+  if (typeof lastTab?.errors === 'function') {
+    pageErrors.push(...await lastTab.errors());
+  }
   assert.deepEqual(pageErrors, [], 'the page had errors');
 });
 
@@ -92,6 +102,7 @@ async function openPage(width = 1024, height = 768) {
   await tab.setViewport({ width, height });
   const errors = [];
   pageErrors = errors;
+  lastTab = tab;
   tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
   tab.on('console', (message) => {
     if (message.type() === 'error') {

@@ -19,7 +19,7 @@ check_planted() {
       # The transcripts and the browser test, which sees the screen as a
       # person does; the terminal tests under node would each wait out a
       # limit made for an emulator.
-      need em++ /usr/bin/chromium /usr/bin/firefox-esr
+      need em++ /usr/bin/chromium /usr/bin/firefox-esr /usr/bin/WebKitWebDriver xvfb-run xauth
       targets=(tictactoe web_page) pattern='^(transcript|browser)\.'
       ;;
   esac

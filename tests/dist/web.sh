@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks of the one-file page: its size, and the browser test played on it
-# in Chromium and Firefox, opened from disk with every other request
+# in Chromium, Firefox and WebKit, opened from disk with every other request
 # refused; and of the site's zip: its files, their size, and the same test
 # on the unpacked site served on 127.0.0.1, with the site installable and
 # playing offline.
-# Usage: web.sh size | browser chrome|firefox | site-contents | site-size
-#        | site-browser chrome|firefox | site-offline
+# Usage: web.sh size | browser chrome|firefox|webkit | site-contents | site-size
+#        | site-browser chrome|firefox|webkit | site-offline
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 page="$DIST/$RELEASE_WEB_PAGE"

@@ -1,0 +1,178 @@
+// WebKit for the browser test: Debian's WebKitWebDriver, which drives its
+// MiniBrowser, under a virtual X server (xvfb-run), spoken to in W3C
+// WebDriver over HTTP. It gives the part of puppeteer's browser and page
+// that the test uses: a tab that opens an address, runs functions in the
+// page, types keys, changes its window's size and takes screenshots.
+// WebDriver sees no request and no error of a page as it happens, so the
+// tab refuses nothing, and gathers the page's errors in the page itself.
+'use strict';
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// WebDriver's codes of the keys that the test presses by name.
+const KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009' };
+
+// Resolves to a port of 127.0.0.1 that is free now.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer().once('error', reject).listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Returns the text of a script that runs fn, given as text, with the
+// script's arguments and hands its result, or its error, to WebDriver.
+function asyncScript(fn) {
+  return `const done = arguments[arguments.length - 1];
+    Promise.resolve().then(() => (${fn}).apply(null, [...arguments].slice(0, -1)))
+      .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`;
+}
+
+// Keeps the page's uncaught errors and console errors in the page, for
+// errors() to read.
+function watchErrors() {
+  if (window.pageErrors) {
+    return;
+  }
+  window.pageErrors = [];
+  window.addEventListener('error', (event) => window.pageErrors.push(`uncaught: ${event.message}`));
+  window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(`uncaught: ${event.reason}`));
+  const original = console.error;
+  console.error = (...args) => {
+    window.pageErrors.push(`console: ${args.join(' ')}`);
+    original.apply(console, args);
+  };
+}
+
+class WebDriverTab {
+  constructor(url) {
+    this.url = url;
+    this.keyboard = {
+      type: (text) => this.keys([...text].flatMap((key) => [['keyDown', key], ['keyUp', key]])),
+      press: (key) => this.keys([['keyDown', KEYS[key] || key], ['keyUp', KEYS[key] || key]]),
+      down: (key) => this.keys([['keyDown', KEYS[key] || key]]),
+      up: (key) => this.keys([['keyUp', KEYS[key] || key]]),
+    };
+  }
+
+  // Sends a command of the session; resolves to its value.
+  async command(method, path, body) {
+    const response = await fetch(`${this.url}${path}`, {
+      method, headers: { 'Content-Type': 'application/json' }, body: body && JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) {
+      throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+    }
+    return value;
+  }
+
+  keys(steps) {
+    const actions = steps.map(([type, value]) => ({ type, value }));
+    return this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  async evaluate(fn, ...args) {
+    const { value, error } = await this.command('POST', '/execute/async', { script: asyncScript(fn), args });
+    if (error !== undefined) {
+      throw new Error(`in the page: ${error}`);
+    }
+    return value;
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.evaluate(`(selector, ...rest) => (${fn})(document.querySelector(selector), ...rest)`,
+      selector, ...args);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.evaluate(`(selector, ...rest) => (${fn})([...document.querySelectorAll(selector)], ...rest)`,
+      selector, ...args);
+  }
+
+  async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
+    const deadline = Date.now() + timeout;
+    while (!(await this.evaluate(fn, ...args))) {
+      if (Date.now() > deadline) {
+        throw new Error(`waited ${timeout} ms for ${fn}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
+  async goto(url) {
+    await this.command('POST', '/url', { url });
+    await this.evaluate(watchErrors);
+  }
+
+  title() {
+    return this.command('GET', '/title');
+  }
+
+  setViewport({ width, height }) {
+    return this.command('POST', '/window/rect', { width, height });
+  }
+
+  async screenshot({ path }) {
+    fs.writeFileSync(path, Buffer.from(await this.command('GET', '/screenshot'), 'base64'));
+  }
+
+  addScriptTag({ content }) {
+    return this.evaluate((text) => {
+      const script = document.createElement('script');
+      script.textContent = text;
+      document.head.append(script);
+    }, content);
+  }
+
+  // Resolves to the page's errors since it opened.
+  errors() {
+    return this.evaluate(() => window.pageErrors || []);
+  }
+
+  // WebDriver shows no request or event of a page.
+  setRequestInterception() {}
+
+  on() {}
+}
+
+// Starts WebKitWebDriver under xvfb-run and a session of MiniBrowser in it;
+// resolves to a browser whose newPage() gives the session's one tab.
+async function launchWebKit() {
+  const port = await freePort();
+  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
+    { detached: true, stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+  let session = null;
+  for (const deadline = Date.now() + 30000; session === null && Date.now() < deadline;) {
+    try {
+      const response = await fetch(`${base}/session`, {
+        method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions':
+          { binary: MINIBROWSER, args: ['--automation'] } } } }),
+      });
+      session = (await response.json()).value.sessionId;
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+  if (!session) {
+    process.kill(-driver.pid);
+    throw new Error('WebKitWebDriver did not start a session of MiniBrowser');
+  }
+  const tab = new WebDriverTab(`${base}/session/${session}`);
+  return {
+    newPage: async () => tab,
+    close: async () => {
+      await tab.command('DELETE', '').catch(() => {});
+      process.kill(-driver.pid);
+    },
+  };
+}
+
+module.exports = { launchWebKit };

@@ -94,12 +94,26 @@ afterEach(async () => {
   assert.deepEqual(pageErrors, [], 'the page had errors');
 });
 
-// Opens the page in a new tab of the given size, refusing every request
-// but the page's own and keeping the page's errors; returns the tab and the
-// list of refused requests.
-async function openPage(width = 1024, height = 768) {
+// A phone as Chromium emulates one: a touch screen of 412 by 915 CSS
+// pixels at 2.625 device pixels each, and Android's Chrome.
+const PHONE = {
+  viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/131.0.0.0 Mobile Safari/537.36',
+};
+// Why a test runs in Chromium alone.
+const PHONE_ONLY = browserName === 'chrome' ? false : 'a phone is emulated by Chromium';
+
+// Opens the page in a new tab of the given size, or as the phone given,
+// refusing every request but the page's own and keeping the page's errors;
+// returns the tab and the list of refused requests.
+async function openPage(width = 1024, height = 768, phone = null) {
   const tab = await browser.newPage();
-  await tab.setViewport({ width, height });
+  if (phone) {
+    await tab.emulate(phone);
+  } else {
+    await tab.setViewport({ width, height });
+  }
   const errors = [];
   pageErrors = errors;
   lastTab = tab;
@@ -177,12 +191,16 @@ async function ctrlD(tab) {
   await tab.keyboard.up('Control');
 }
 
-// Pastes text into the terminal at once, through xterm.js's own paste, as
-// from the clipboard: every line of it reaches the page before the game
-// reads the first. (Firefox takes no paste event that a script makes.)
+// Pastes text at once into the field that has the keyboard, as from the
+// clipboard: every line of it reaches the page before the game reads the
+// first. (No browser takes a paste event that a script makes: the text
+// goes in as a paste puts it, with the input event that follows one.)
 async function paste(tab, text) {
-  // eslint-disable-next-line no-undef
-  await tab.evaluate((pasted) => terminal.paste(pasted), text);
+  await tab.evaluate((pasted) => {
+    const field = document.activeElement;
+    field.setRangeText(pasted, field.selectionStart, field.selectionEnd, 'end');
+    field.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', data: pasted, bubbles: true }));
+  }, text);
 }
 
 // Returns true when the terminal's screen fits the window's width.
@@ -334,11 +352,12 @@ test('lines typed ahead wait for the game, and none is left for the next game', 
   await playAgain(tab);
 });
 
-test('Backspace rubs the character off the screen', async () => {
+test('Backspace rubs the character off the screen; the cursor stands after the entry', async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   await tab.keyboard.type('7');
   await waitForScreen(tab, [...MENU, '7']);
+  assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
   await tab.keyboard.press('Backspace');
   await waitForScreen(tab, MENU);
   await enter(tab, '2');
@@ -364,3 +383,143 @@ test('no accessibility rule broken at the menu or during a game', async () => {
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
   assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
 });
+
+// A phone's soft keyboard, as Chromium's DevTools protocol and its editing
+// commands give one: each key's keydown has keyCode 229 and key
+// "Unidentified", and its text comes as an input event of its own, in the
+// same task or in a later one; a word is composed with suggestions, then
+// committed; Backspace and Enter come as input events too.
+class SoftKeyboard {
+  constructor(tab, session) {
+    this.tab = tab;
+    this.session = session;
+  }
+
+  // A keydown and keyup of keyCode 229, as a soft keyboard sends for a key.
+  async key229() {
+    for (const type of ['rawKeyDown', 'keyUp']) {
+      await this.session.send('Input.dispatchKeyEvent', { type, windowsVirtualKeyCode: 229, key: 'Unidentified' });
+    }
+  }
+
+  // Each character's keydown, then its text in a later task.
+  async typeLater(text) {
+    for (const character of text) {
+      await this.key229();
+      await new Promise((resolve) => setTimeout(resolve, 30));
+      await this.session.send('Input.insertText', { text: character });
+    }
+  }
+
+  // Each character's keydown and its text in the same task.
+  typeAtOnce(text) {
+    return this.tab.evaluate((typed) => {
+      const field = document.activeElement;
+      for (const character of typed) {
+        field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', keyCode: 229, bubbles: true }));
+        document.execCommand('insertText', false, character);
+        field.dispatchEvent(new KeyboardEvent('keyup', { key: 'Unidentified', keyCode: 229, bubbles: true }));
+      }
+    }, text);
+  }
+
+  // A word composed letter by letter with suggestions, then committed.
+  async compose(word) {
+    for (let length = 1; length <= word.length; length++) {
+      await this.key229();
+      await this.session.send('Input.imeSetComposition',
+        { text: word.slice(0, length), selectionStart: length, selectionEnd: length });
+    }
+    await this.session.send('Input.insertText', { text: word });
+  }
+
+  // Backspace as keyCode 229 and an input event deleteContentBackward.
+  async backspace() {
+    await this.key229();
+    await this.tab.evaluate(() => document.execCommand('delete'));
+  }
+
+  // Enter as the key of keyCode 13.
+  async enterKey() {
+    await this.tab.keyboard.press('Enter');
+  }
+
+  // Enter as an input event insertLineBreak.
+  async lineBreak() {
+    await this.key229();
+    await this.tab.evaluate(() => document.execCommand('insertLineBreak'));
+  }
+
+  // A whole line pasted, its line end with it.
+  paste(line) {
+    return this.session.send('Input.insertText', { text: `${line}\n` });
+  }
+}
+
+// Opens the page on the emulated phone and taps it; returns the tab and
+// its soft keyboard.
+async function openOnPhone() {
+  const { tab } = await openPage(0, 0, PHONE);
+  await waitForScreen(tab, MENU);
+  // As after the soft keyboard was put away.
+  await tab.evaluate(() => document.activeElement.blur());
+  await tab.touchscreen.tap(200, 600);
+  return { tab, keyboard: new SoftKeyboard(tab, await tab.createCDPSession()) };
+}
+
+test('a phone: a tap takes the keyboard, and a hint says so until the first key', { skip: PHONE_ONLY },
+  async () => {
+    const { tab, keyboard } = await openOnPhone();
+    assert.equal(await tab.evaluate(() => document.activeElement.id), 'entry', 'the tap gave no field the keyboard');
+    const hint = () => tab.$eval('#hint', (element) => (element.hidden ? '' : element.textContent));
+    assert.equal(await hint(), 'Tap to type.');
+    assert.ok(!(await tab.$eval('.xterm-rows', (rows) => rows.textContent.includes('Tap'))), 'the hint is in the game');
+    await keyboard.typeLater('2');
+    assert.equal(await hint(), '', 'the hint stays after the first key');
+  });
+
+test('a phone\'s soft keyboard plays a whole game, each character reaching the game once', { skip: PHONE_ONLY },
+  async () => {
+    const { tab, keyboard } = await openOnPhone();
+    await keyboard.typeAtOnce('2');
+    await keyboard.enterKey();
+    await waitForLast(tab, 'Enter X Player Name:');
+    await keyboard.compose('Ann');
+    await keyboard.enterKey();
+    await waitForLast(tab, 'Enter O Player Name;');
+    await keyboard.typeLater('Bobb');
+    await keyboard.backspace();
+    await keyboard.lineBreak();
+    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+    await keyboard.typeAtOnce('1');
+    await keyboard.lineBreak();
+    await waitForScreen(tab, pass('X        ', "Bob's Turn."));
+    await keyboard.typeLater('4');
+    await keyboard.enterKey();
+    await waitForScreen(tab, pass('X  O     ', "Ann's Turn."));
+    await keyboard.paste('2');
+    await waitForScreen(tab, pass('XX O     ', "Bob's Turn."));
+    await keyboard.compose('5');
+    await keyboard.lineBreak();
+    await waitForScreen(tab, pass('XX OO    ', "Ann's Turn."));
+    await keyboard.typeLater('3');
+    await keyboard.enterKey();
+    await waitForScreen(tab, [...drawing('XXXOO    '), 'AnnWon The Game.', AGAIN]);
+  });
+
+test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open, the line typed', { skip: PHONE_ONLY },
+  async () => {
+    const narrow = { ...PHONE, viewport: { ...PHONE.viewport, width: 320, height: 640 } };
+    const { tab } = await openPage(0, 0, narrow);
+    await startTwoPlayers(tab);
+    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+    // The soft keyboard takes about half the height.
+    await tab.setViewport({ ...narrow.viewport, height: 320 });
+    await tab.keyboard.type('7');
+    await waitForLast(tab, `${PROMPT}7`);
+    const shown = await tab.$$eval('.xterm-rows > div', (rows) => rows.filter((row) => {
+      const { top, bottom } = row.getBoundingClientRect();
+      return top >= 0 && bottom <= window.innerHeight;
+    }).map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+    assert.ok(shown.includes(`${PROMPT}7`), `the prompt and its entry are out of view: ${shown.join(' | ')}`);
+  });

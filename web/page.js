@@ -1,14 +1,14 @@
 // The page's side of the game: a terminal (xterm.js) that fits the window,
-// lines typed into it with echo and Backspace, and one run of the game
-// after another, each a fresh instance with an empty board.
+// lines typed in an entry field of the page's own and echoed in the
+// terminal, and one run of the game after another, each a fresh instance
+// with an empty board.
 /* global Terminal, FitAddon, createTictactoe, GAME_WASM */
 'use strict';
 
-// Control characters that the terminal sends for keys.
-const ENTER = '\r';
-const BACKSPACE = '\x7f';
-const CTRL_H = '\b';
-const CTRL_D = '\x04';
+// Characters of the field's text that the game never gets: every control
+// character but the line end.
+// eslint-disable-next-line no-control-regex
+const CONTROLS = /[\0-\x09\x0b-\x1f\x7f]/g;
 // BS, space, BS: rubs out the character left of the cursor.
 const RUB_OUT = '\b \b';
 // ESC c: resets the terminal, blanking the screen and the scrollback, in
@@ -37,11 +37,15 @@ function fontSize() {
 }
 
 // Makes the terminal in the element id, fitting the window now and when it
-// changes size; returns it with the keyboard focus.
+// changes size (a phone turned, its soft keyboard opened); returns it. It
+// shows the game and reads it aloud; the keyboard goes to the entry field.
 function openTerminal(id) {
   const terminal = new Terminal({
     convertEol: true,
     cursorBlink: true,
+    // The entry field has the focus: the cursor shows where its text goes.
+    cursorInactiveStyle: 'block',
+    disableStdin: true,
     fontSize: fontSize(),
     screenReaderMode: true,
   });
@@ -53,73 +57,135 @@ function openTerminal(id) {
     terminal.options.fontSize = fontSize();
     fit.fit();
   });
-  terminal.focus();
   return terminal;
 }
 
+// Gives the entry field the keyboard focus at once and whenever the page
+// is touched or clicked anywhere, which on a phone opens its soft keyboard;
+// xterm.js's own text area never takes it. On a touch screen a hint says
+// so until the first key.
+function takeKeyboard(entry, terminal) {
+  const focus = (event) => {
+    if (event.target !== entry) {
+      event.preventDefault();
+      entry.focus();
+    }
+  };
+  document.addEventListener('pointerdown', focus);
+  document.addEventListener('click', focus);
+  terminal.textarea.tabIndex = -1;
+  terminal.textarea.addEventListener('focus', () => entry.focus());
+  const hint = document.getElementById('hint');
+  hint.hidden = !window.matchMedia('(pointer: coarse)').matches;
+  const hide = () => {
+    hint.hidden = true;
+  };
+  entry.addEventListener('keydown', hide, { once: true });
+  entry.addEventListener('input', hide, { once: true });
+  // The terminal draws its cursor once it has had the focus, which it
+  // hands on to the entry field at once.
+  terminal.focus();
+  entry.focus();
+}
+
 // The keyboard as the game's standard input, a line at a time as at a
-// terminal: typed characters are echoed and gathered, Backspace takes the
-// last one back, Enter sends the line, and Ctrl-D sends what is typed
-// without a line end, or ends the input on an empty line.
+// terminal. The line being typed is the entry field's text, however the
+// browser edits it: keys, a phone's soft keyboard with its suggestions and
+// compositions, a paste. The terminal echoes it as it changes, a line end
+// sends it, and Ctrl-D sends it without a line end, or ends the input on
+// an empty line.
 class TypedLines {
-  constructor(terminal) {
+  constructor(terminal, entry) {
     this.terminal = terminal;
-    this.line = '';
+    this.entry = entry;
+    this.shown = '';
     this.sent = [];
     this.ended = false;
     this.waiting = null;
     this.onEnter = null;
+    entry.addEventListener('input', () => this.edited());
+    entry.addEventListener('keydown', (event) => {
+      if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
+        event.preventDefault();
+        this.endOfInput();
+      }
+    });
   }
 
   // Starts a fresh input for the next run of the game.
   reset() {
-    this.line = '';
+    this.entry.value = '';
+    this.shown = '';
     this.sent = [];
     this.ended = false;
     this.onEnter = null;
   }
 
-  // Takes what the terminal sends for the keys pressed or text pasted.
-  type(data) {
-    for (const key of data) {
-      if (this.onEnter !== null) {
-        if (key === ENTER) {
-          this.onEnter();
-        }
-      } else if (!this.ended) {
-        this.press(key);
-      }
+  // Takes the field's text after a change: sends each line that a line end
+  // completes and echoes the line still being typed. Once the input has
+  // ended, or while a game's end waits for Enter, nothing is kept.
+  edited() {
+    const lines = this.entry.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
+    let rest = lines.pop();
+    for (const line of lines) {
+      this.enter(line);
     }
+    if (this.ended || this.onEnter !== null) {
+      rest = '';
+    }
+    // The field is left alone while it holds only the line being typed, as
+    // a phone's keyboard may be composing in it.
+    if (this.entry.value !== rest) {
+      this.entry.value = rest;
+    }
+    this.echo(rest);
   }
 
-  // Takes one key of the game's input.
-  press(key) {
-    if (key === ENTER) {
+  // Takes a line ended by Enter.
+  enter(line) {
+    if (this.onEnter !== null) {
+      this.onEnter();
+    } else if (!this.ended) {
+      this.echo(line);
       this.terminal.write('\r\n');
-      this.send(`${this.line}\n`);
-    } else if (key === BACKSPACE || key === CTRL_H) {
-      const characters = [...this.line];
-      if (characters.length > 0) {
-        this.line = characters.slice(0, -1).join('');
-        this.terminal.write(RUB_OUT);
-      }
-    } else if (key === CTRL_D) {
-      if (this.line === '') {
-        this.ended = true;
-        this.wake();
-      } else {
-        this.send(this.line);
-      }
-    } else if (key >= ' ') {
-      this.line += key;
-      this.terminal.write(key);
+      this.shown = '';
+      this.send(`${line}\n`);
     }
   }
 
-  // Sends text to the game and starts a new line.
+  // Ctrl-D: sends the line typed so far without a line end, or ends the
+  // input when nothing is typed.
+  endOfInput() {
+    if (this.ended || this.onEnter !== null) {
+      return;
+    }
+    if (this.entry.value === '') {
+      this.ended = true;
+      this.wake();
+    } else {
+      const line = this.entry.value;
+      this.entry.value = '';
+      this.shown = '';
+      this.send(line);
+    }
+  }
+
+  // Shows text as the line being typed: rubs out the characters of the
+  // line shown that differ from it, then writes the rest of it.
+  echo(text) {
+    const shown = [...this.shown];
+    const typed = [...text];
+    let same = 0;
+    while (same < shown.length && same < typed.length && shown[same] === typed[same]) {
+      same++;
+    }
+    this.terminal.write(RUB_OUT.repeat(shown.length - same) + typed.slice(same).join(''));
+    this.shown = text;
+  }
+
+  // Sends text to the game.
   send(text) {
     this.sent.push(encoder.encode(text));
-    this.line = '';
     this.wake();
   }
 
@@ -186,8 +252,9 @@ const terminal = openTerminal('terminal');
 // game's JavaScript is read.
 // eslint-disable-next-line no-unused-vars
 async function playForever() {
-  const keyboard = new TypedLines(terminal);
-  terminal.onData((data) => keyboard.type(data));
+  const entry = document.getElementById('entry');
+  const keyboard = new TypedLines(terminal, entry);
+  takeKeyboard(entry, terminal);
   for (;;) {
     keyboard.reset();
     await playOnce(compiledGame, keyboard);

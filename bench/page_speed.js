@@ -14,7 +14,8 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 
-const RUNS = 31;
+const RUNS = Number(process.env.RUNS || 31);
+const THROTTLE = Number(process.env.THROTTLE || 1);
 const MAX_RATIO = 1.3;
 const ROOT = path.resolve(__dirname, '..');
 
@@ -34,6 +35,9 @@ function makeBarePage(folder) {
 // terminal's rows on the screen.
 async function timeToMenu(browser, file) {
   const tab = await browser.newPage();
+  if (THROTTLE > 1) {
+    await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+  }
   await tab.evaluateOnNewDocument(() => {
     // Notes the time of the first change to the page after which the
     // terminal's rows hold the menu's last line.

@@ -15,9 +15,12 @@ const TYPES = {
 };
 
 // Resolves to a host of folder at port (any free one when 0): its url,
-// ending in "/", and close(), which resolves once no connection is left.
+// ending in "/", the paths asked for so far, and close(), which resolves
+// once no connection is left.
 function serve(folder, port = 0) {
+  const asked = [];
   const server = http.createServer((request, response) => {
+    asked.push(new URL(request.url, 'http://host').pathname);
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) || 'index.html';
     const file = path.join(folder, name);
     if (name.includes('/') || name.startsWith('.') || !fs.existsSync(file)) {
@@ -33,6 +36,7 @@ function serve(folder, port = 0) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         port: server.address().port,
+        asked,
         close: () => new Promise((closed) => {
           server.close(closed);
           server.closeAllConnections();

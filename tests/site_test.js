@@ -113,6 +113,13 @@ test('the service worker takes over the page and caches the release', async () =
   assert.equal(await statusOf(MISSING), 404, 'a file the site has not is the host\'s 404');
 });
 
+test('a visit after the first asks the host for nothing but the service worker', async () => {
+  host.asked.length = 0;
+  await tab.reload();
+  await waitForLastLines(MENU);
+  assert.deepEqual(host.asked.filter((asked) => asked !== '/service-worker.js'), []);
+});
+
 test('with the host gone and the network cut, a reload plays a whole game', async () => {
   await host.close();
   await tab.setOfflineMode(true);
@@ -147,5 +154,34 @@ test('a second release served in its place replaces the first and its cache', as
     await waitForLastLines(MENU);
   } finally {
     fs.rmSync(next, { recursive: true, force: true });
+  }
+});
+
+test('a site whose service worker cannot install plays online, and the console warns of it alone', async () => {
+  const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-no-worker-'));
+  const context = await browser.createBrowserContext();
+  const brokenHost = await serve(broken);
+  try {
+    fs.cpSync(siteFolder, broken, { recursive: true });
+    // A file that the worker caches, and the page does not ask for.
+    fs.rmSync(path.join(broken, 'apple-touch-icon.png'));
+    const page = await context.newPage();
+    const messages = [];
+    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
+    await page.goto(brokenHost.url);
+    await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent.includes('Select Game Mode.'),
+      { timeout: WAIT_MS });
+    await page.keyboard.type('2\n');
+    await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent.includes('Enter X Player'),
+      { timeout: WAIT_MS });
+    for (const deadline = Date.now() + WAIT_MS; messages.length === 0 && Date.now() < deadline;) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.deepEqual(messages, ['warn: tictactoe will not play offline: its service worker could not install']);
+  } finally {
+    await context.close();
+    await brokenHost.close();
+    fs.rmSync(broken, { recursive: true, force: true });
   }
 });

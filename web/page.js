@@ -19,8 +19,12 @@ const MIN_COLUMNS = 40;
 
 const encoder = new TextEncoder();
 
-// Returns the bytes that the base64 text stands for.
+// Returns the bytes that the base64 text stands for: at once where the
+// browser decodes base64 itself, a character at a time elsewhere.
 function decodeBase64(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') {
+    return Uint8Array.fromBase64(text);
+  }
   const characters = atob(text);
   const bytes = new Uint8Array(characters.length);
   for (let index = 0; index < characters.length; index++) {

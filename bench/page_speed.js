@@ -1,10 +1,14 @@
-// Measures how long the one-file page takes, in headless Chromium, from
-// opening to the menu's last line on the screen, against a page made the
-// same way that only opens the same terminal and writes the menu: the
-// median of RUNS openings of each, alternating. Prints both times and their
+// Measures how long the one-file page, or the site served on 127.0.0.1,
+// takes in headless Chromium from opening to the menu's last line on the
+// screen, against a page made the same way that only opens the same
+// terminal and writes the menu: the median of RUNS openings of each,
+// alternating, with the CPU slowed down SLOWDOWN times (4: a phone's
+// speed). For the site, the yardstick is served on 127.0.0.1 too, and the
+// site is opened once first, untimed, so that its service worker has it,
+// as at a player's later visits. Prints both times and their
 // ratio, which must be at most 1.3; exits 1 otherwise.
 //
-// Usage: node bench/page_speed.js PAGE
+// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS] PAGE|SITE_FOLDER
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -12,10 +16,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { parseArgs } = require('node:util');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('../tests/site_server');
 
-const RUNS = Number(process.env.RUNS || 31);
-const THROTTLE = Number(process.env.THROTTLE || 1);
 const MAX_RATIO = 1.3;
 const ROOT = path.resolve(__dirname, '..');
 
@@ -30,14 +34,12 @@ function makeBarePage(folder) {
   return bare;
 }
 
-// Opens file in a new tab and resolves to the milliseconds from the start
-// of its navigation to the moment the menu's last line is in the
-// terminal's rows on the screen.
-async function timeToMenu(browser, file) {
+// Opens url in a new tab with the CPU slowed down slowdown times and
+// resolves to the milliseconds from the start of its navigation to the
+// moment the menu's last line is in the terminal's rows on the screen.
+async function timeToMenu(browser, url, slowdown) {
   const tab = await browser.newPage();
-  if (THROTTLE > 1) {
-    await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
-  }
+  await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   await tab.evaluateOnNewDocument(() => {
     // Notes the time of the first change to the page after which the
     // terminal's rows hold the menu's last line.
@@ -50,7 +52,7 @@ async function timeToMenu(browser, file) {
     });
     observer.observe(document, { childList: true, subtree: true, characterData: true });
   });
-  await tab.goto(pathToFileURL(file).href);
+  await tab.goto(url);
   await tab.waitForFunction(() => window.menuShownAt !== undefined, { timeout: 30000 });
   const milliseconds = await tab.evaluate(() => window.menuShownAt);
   await tab.close();
@@ -65,9 +67,18 @@ function median(numbers) {
 }
 
 async function main() {
-  const page = path.resolve(process.argv[2]);
+  const { values, positionals } = parseArgs({ allowPositionals: true, options: {
+    'cpu-slowdown': { type: 'string', default: '1' }, runs: { type: 'string', default: '31' } } });
+  const slowdown = Number(values['cpu-slowdown']);
+  const runs = Number(values.runs);
+  const page = path.resolve(positionals[0]);
+  const site = fs.statSync(page).isDirectory() ? await serve(page) : null;
+  const url = site ? site.url : pathToFileURL(page).href;
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'page-speed-'));
-  const bare = makeBarePage(folder);
+  const barePage = makeBarePage(folder);
+  // For the site, the yardstick comes from a host too.
+  const bareSite = site ? await serve(folder) : null;
+  const bare = bareSite ? `${bareSite.url}${path.basename(barePage)}` : pathToFileURL(barePage).href;
   const browser = await puppeteer.launch({
     browser: 'chrome',
     executablePath: '/usr/bin/chromium',
@@ -77,18 +88,24 @@ async function main() {
   });
   const times = { game: [], bare: [] };
   try {
-    for (let run = 0; run < RUNS; run++) {
-      times.game.push(await timeToMenu(browser, page));
-      times.bare.push(await timeToMenu(browser, bare));
+    if (site) {
+      await timeToMenu(browser, url, slowdown);
+    }
+    for (let run = 0; run < runs; run++) {
+      times.game.push(await timeToMenu(browser, url, slowdown));
+      times.bare.push(await timeToMenu(browser, bare, slowdown));
     }
   } finally {
     await browser.close();
+    await site?.close();
+    await bareSite?.close();
     fs.rmSync(folder, { recursive: true });
   }
   const game = median(times.game);
   const yardstick = median(times.bare);
   const ratio = game / yardstick;
-  console.log(`time to the menu, median of ${RUNS}: the game's page ${game.toFixed(1)} ms, ` +
+  console.log(`time to the menu, ${site ? 'the site' : 'the page'}, CPU ${slowdown}x slower, ` +
+    `median of ${runs}: the game's ${game.toFixed(1)} ms, ` +
     `the bare terminal's ${yardstick.toFixed(1)} ms: ${ratio.toFixed(2)}x (at most ${MAX_RATIO}x)`);
   console.log(`each run, the game's page: ${times.game.map((t) => t.toFixed(1)).join(' ')}`);
   console.log(`each run, the bare terminal's: ${times.bare.map((t) => t.toFixed(1)).join(' ')}`);

@@ -1,16 +1,18 @@
 // Makes the site to put on a web host: the one-file page as index.html,
-// with a web app manifest, the icons, and a service worker that caches
-// every file of the site, so that the game can be installed and plays
-// offline. A file that cannot be made stops the build, naming it.
+// its WebAssembly taken out into a file of its own, which a browser
+// compiles as it arrives, with a web app manifest, the icons, and a
+// service worker that caches every file of the site, so that the game can
+// be installed and plays offline. A file that cannot be made stops the
+// build, naming it.
 //
-// Usage: node make_site.js PAGE NAME VERSION DESCRIPTION OUTPUT_FOLDER
+// Usage: node make_site.js PAGE GAME_WASM NAME VERSION DESCRIPTION OUTPUT_FOLDER
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const { drawIcon } = require('./icon');
 
-const [pagePath, name, version, description, folder] = process.argv.slice(2);
+const [pagePath, wasmPath, name, version, description, folder] = process.argv.slice(2);
 // The background and theme of the terminal, and so of the app's window.
 const COLOUR = '#000000';
 const ICONS = [
@@ -25,18 +27,23 @@ function source(file) {
   return fs.readFileSync(path.join(__dirname, file), 'utf8');
 }
 
-// Returns the page with the site's tags at the end of its head and the
-// service worker's registration at the end of its body.
+// Returns the page with the site's tags at the end of its head, the
+// service worker's registration at the end of its body, and no
+// WebAssembly of its own.
 function sitePage() {
   const page = fs.readFileSync(pagePath, 'utf8');
   if (page.split('</head>').length !== 2 || page.split('</body>').length !== 2) {
     throw new Error(`${pagePath} has no single </head> and </body>`);
   }
+  const inline = `const GAME_WASM = '${fs.readFileSync(wasmPath).toString('base64')}';`;
+  if (page.split(inline).length !== 2) {
+    throw new Error(`${pagePath} does not hold ${wasmPath} once as GAME_WASM`);
+  }
   const head = ['<link rel="manifest" href="manifest.webmanifest">',
     `<meta name="theme-color" content="${COLOUR}">`,
     '<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">',
     '<link rel="apple-touch-icon" href="apple-touch-icon.png">'].join('\n');
-  return page.replace('</head>', `${head}\n</head>`)
+  return page.replace(inline, 'const GAME_WASM = null;').replace('</head>', `${head}\n</head>`)
     .replace('</body>', `<script>\n${source('register_worker.js')}</script>\n</body>`);
 }
 
@@ -61,7 +68,8 @@ function serviceWorker(files) {
 
 // Writes each file of the site; stops at the first that cannot be made.
 function makeSite() {
-  const files = new Map([['index.html', sitePage], ['manifest.webmanifest', manifest],
+  const files = new Map([['index.html', sitePage], ['tictactoe.wasm', () => fs.readFileSync(wasmPath)],
+    ['manifest.webmanifest', manifest],
     ...ICONS.map(({ file, size, padding }) => [file, () => drawIcon(size, padding)])]);
   files.set('service-worker.js', () => serviceWorker([...files.keys()]));
   fs.rmSync(folder, { recursive: true, force: true });

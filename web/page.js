@@ -245,10 +245,19 @@ async function playOnce(compiledGame, keyboard) {
   return game.ccall('main', 'number', [], [], { async: true });
 }
 
+// Resolves to the WebAssembly of the file at url, compiled as it arrives
+// where the host names its type, application/wasm, and once it is all
+// there elsewhere.
+function compileFile(url) {
+  return WebAssembly.compileStreaming(fetch(url)).catch(() =>
+    fetch(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+}
+
 // The game's WebAssembly compiles in the background while the terminal
 // opens, as soon as this script runs, before the browser reads the game's
-// JavaScript that follows it in the page.
-const compiledGame = WebAssembly.compile(decodeBase64(GAME_WASM));
+// JavaScript that follows it in the page: from the page itself, or in the
+// site, where the page holds none, from the site's file of it.
+const compiledGame = GAME_WASM === null ? compileFile('tictactoe.wasm') : WebAssembly.compile(decodeBase64(GAME_WASM));
 const terminal = openTerminal('terminal');
 
 // Plays one game after another in the terminal: when one ends, Enter

@@ -27,8 +27,8 @@ check_browser() {
 }
 
 # The files that the site's zip must hold, in its order.
-site_files=(index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
-  service-worker.js)
+site_files=(index.html tictactoe.wasm manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png
+  apple-touch-icon.png service-worker.js)
 
 check_site_contents() {
   local listed

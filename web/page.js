@@ -66,15 +66,11 @@ function openTerminal(id) {
 
 // Gives the entry field the keyboard focus at once and whenever the page
 // is touched or clicked anywhere, which on a phone opens its soft keyboard;
-// xterm.js's own text area never takes it. On a touch screen a hint says
-// so until the first key.
+// xterm.js's own text area hands it on at once, and the terminal's text
+// can still be selected. On a touch screen a hint says so until the first
+// key.
 function takeKeyboard(entry, terminal) {
-  const focus = (event) => {
-    if (event.target !== entry) {
-      event.preventDefault();
-      entry.focus();
-    }
-  };
+  const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);
   document.addEventListener('click', focus);
   terminal.textarea.tabIndex = -1;

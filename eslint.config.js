@@ -43,7 +43,7 @@ module.exports = [
   },
   {
     // Functions whose text runs in the page.
-    files: ['tests/browser_test.js', 'tests/site_test.js', 'tests/webdriver_tab.js', 'bench/*.js'],
+    files: ['tests/*.js', 'bench/*.js'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
 ];

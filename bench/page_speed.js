@@ -17,7 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { parseArgs } = require('node:util');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('../tests/browsers');
 const { serve } = require('../tests/site_server');
 
 const MAX_RATIO = 1.3;
@@ -79,13 +79,7 @@ async function main() {
   // For the site, the yardstick comes from a host too.
   const bareSite = site ? await serve(folder) : null;
   const bare = bareSite ? `${bareSite.url}${path.basename(barePage)}` : pathToFileURL(barePage).href;
-  const browser = await puppeteer.launch({
-    browser: 'chrome',
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  const browser = await launch('chrome');
   const times = { game: [], bare: [] };
   try {
     if (site) {

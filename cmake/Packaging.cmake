@@ -11,6 +11,7 @@ endif()
 
 set(generated ${PROJECT_BINARY_DIR}/package)
 configure_file(doc/tictactoe.6.in ${generated}/tictactoe.6 @ONLY)
+configure_file(doc/README-linux.txt.in ${generated}/README @ONLY)
 # The Arch package's recipe, which tools/release completes.
 configure_file(packaging/PKGBUILD.in ${generated}/PKGBUILD @ONLY)
 
@@ -41,7 +42,7 @@ else()
     if(TICTACTOE_PORTABLE)
       # The tarball is an installation prefix of its own, which carries its
       # documents.
-      install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+      install(FILES ${generated}/README LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
       string(REGEX REPLACE "\\.tar\\.gz$" "" CPACK_PACKAGE_FILE_NAME ${release_portable_${CMAKE_SYSTEM_PROCESSOR}})
     endif()
   else()
@@ -68,12 +69,12 @@ else()
     list(APPEND package_documents ${generated}/changelog.gz)
     install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   elseif(TICTACTOE_PACKAGE_LAYOUT STREQUAL "RPM")
-    # The licence where rpm's %license puts it, and the README as the
-    # package's documentation.
+    # The licence where rpm's %license puts it, and the players' README as
+    # the package's documentation.
     set(licence_dir ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME})
     install(FILES LICENSE DESTINATION ${licence_dir})
     set(CPACK_RPM_USER_FILELIST "%license ${CMAKE_INSTALL_PREFIX}/${licence_dir}/LICENSE")
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${generated}/README DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
   if(package_documents)
     add_custom_target(package_documents ALL DEPENDS ${package_documents})

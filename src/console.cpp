@@ -9,7 +9,8 @@
 
 // What every platform's console shares: the writes, what happens when one
 // fails, and the rule and the escape sequences that clear a terminal. Each
-// platform's own file says whether the console can be cleared and clears it.
+// platform's own file says whether the console can be cleared; Windows's
+// also clears it, through the console API.
 
 void stop_at_failed_write() { std::cout.exceptions(std::ios::badbit); }
 
@@ -27,13 +28,20 @@ bool terminal_type_can_clear(const char* type) {
   return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
-void write_terminal_clear() {
+#ifndef _WIN32
+// A POSIX terminal and the web page's terminal clear alike, with escape
+// sequences.
+void clear_console() {
+  if (!console_can_clear()) {
+    return;
+  }
   // ESC [ H: moves the cursor to the top left corner.
   constexpr std::string_view kCursorHome = "\x1b[H";
   // ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
   constexpr std::string_view kEraseScreen = "\x1b[2J";
   std::cout << kCursorHome << kEraseScreen << std::flush;
 }
+#endif
 
 void write_text(std::string_view text) { std::cout << text << std::flush; }
 

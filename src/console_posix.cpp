@@ -12,9 +12,3 @@ bool console_can_clear() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   return isatty(STDOUT_FILENO) != 0 && terminal_type_can_clear(std::getenv("TERM"));
 }
-
-void clear_console() {
-  if (console_can_clear()) {
-    write_terminal_clear();
-  }
-}

@@ -127,9 +127,3 @@ bool console_can_clear() {
   return host_terminal_type(type.data(), static_cast<int>(type.size())) != 0 &&
          terminal_type_can_clear(type.data());
 }
-
-void clear_console() {
-  if (console_can_clear()) {
-    write_terminal_clear();
-  }
-}

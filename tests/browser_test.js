@@ -2,10 +2,13 @@
 // opened from disk with every other request refused, played by keyboard,
 // and read off the terminal's visible screen. Given the site's folder
 // instead, it plays the site served by a host of its own on 127.0.0.1,
-// with every request to another host refused.
+// with every request to another host refused: there, only the cases that
+// depend on how the page loads run, as the rest test the same page and
+// script.
 //
 // WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.js),
-// which sees no request of the page: there, nothing is refused.
+// which sees no request of the page: there, the cases that need to see
+// them are skipped.
 //
 // Usage: node browser_test.js chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
 'use strict';
@@ -14,35 +17,28 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { after, afterEach, before, test } = require('node:test');
 const { pathToFileURL } = require('node:url');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('./site_server');
-const { launchWebKit } = require('./webdriver_tab');
+const { withErrorWatcher } = require('./webdriver_tab');
+const {
+  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+} = require('./browsers');
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
-// The system's browsers, as none can be downloaded. Chromium runs as root
-// here, so without its sandbox, and makes no connections of its own.
-const BROWSERS = {
-  chrome: {
-    browser: 'chrome',
-    package: 'chromium',
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  },
-  firefox: { browser: 'firefox', package: 'firefox-esr', executablePath: '/usr/bin/firefox-esr' },
-  webkit: { package: 'webkit2gtk-driver and xvfb', executablePath: '/usr/bin/WebKitWebDriver', launch: launchWebKit },
-};
+const { menu: MENU, prompt: PROMPT, again: AGAIN } = DIALOGUE;
+const EMPTY = ' '.repeat(9);
+const SITE = fs.statSync(pagePath).isDirectory();
+// WebKit's tab, which sees no request and no event of the page.
+const WEBDRIVER = browserName === 'webkit';
+// Why a case does not run: on the site, where it would test the same page
+// again; on WebKit, where the test sees no request; off Chromium, which
+// alone emulates a phone.
+const PAGE_ONLY = SITE ? 'the site\'s page is the one-file page\'s, tested there' : false;
+const SEES_REQUESTS = WEBDRIVER ? 'WebDriver shows no request of the page' : false;
+const PHONE_ONLY = browserName === 'chrome' ? false : 'a phone is emulated by Chromium';
 // The page's address: the file's, or the site's host's, set before the
 // first test.
 let pageUrl = pathToFileURL(pagePath).href;
 let site = null;
-// The longest a test waits for the screen to show what it expects.
-const WAIT_MS = 10000;
-
-const MENU = ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'];
-const PROMPT = 'Select Your Position (1 - 9):';
-const AGAIN = 'Press Enter to play again.';
-const EMPTY = ' '.repeat(9);
 
 // Returns the eleven lines of a board given as nine characters, as a
 // screen shows them: without the spaces at their ends.
@@ -59,15 +55,18 @@ function drawing(cells) {
   return lines;
 }
 
+// Returns the nine cells of the board drawn on the screen, row by row.
+function cellsShown(lines) {
+  return [1, 5, 9].map((row) => [3, 10, 17].map((column) => lines[row]?.[column] ?? ' ').join('')).join('');
+}
+
 let browser;
 before(async () => {
-  const { package: name, launch, ...options } = BROWSERS[browserName];
-  if (!fs.existsSync(options.executablePath)) {
-    throw new Error(`needs ${options.executablePath}, from the Debian package ${name}`);
-  }
-  browser = launch ? await launch() : await puppeteer.launch({ headless: true, ...options });
-  if (fs.statSync(pagePath).isDirectory()) {
-    site = await serve(pagePath);
+  browser = await launch(browserName);
+  if (SITE) {
+    // WebDriver's tab cannot watch a page before it loads: the host puts
+    // the watcher of its errors first in the page.
+    site = await serve(pagePath, 0, WEBDRIVER ? withErrorWatcher : null);
     pageUrl = site.url;
   }
 });
@@ -88,7 +87,7 @@ let pageErrors = [];
 let lastTab = null;
 afterEach(async () => {
   // A WebDriver tab keeps them in the page.
-  if (typeof lastTab?.errors === 'function') {
+  if (WEBDRIVER && lastTab !== null) {
     pageErrors.push(...await lastTab.errors());
   }
   assert.deepEqual(pageErrors, [], 'the page had errors');
@@ -101,12 +100,11 @@ const PHONE = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
     'Chrome/131.0.0.0 Mobile Safari/537.36',
 };
-// Why a test runs in Chromium alone.
-const PHONE_ONLY = browserName === 'chrome' ? false : 'a phone is emulated by Chromium';
 
 // Opens the page in a new tab of the given size, or as the phone given,
-// refusing every request but the page's own and keeping the page's errors;
-// returns the tab and the list of refused requests.
+// keeping the page's errors; where the browser shows the page's requests,
+// refuses every one but the page's own. Returns the tab and the list of
+// refused requests.
 async function openPage(width = 1024, height = 768, phone = null) {
   const tab = await browser.newPage();
   if (phone) {
@@ -117,71 +115,27 @@ async function openPage(width = 1024, height = 768, phone = null) {
   const errors = [];
   pageErrors = errors;
   lastTab = tab;
-  tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
-  tab.on('console', (message) => {
-    if (message.type() === 'error') {
-      errors.push(`console: ${message.text()}`);
-    }
-  });
   const refused = [];
-  await tab.setRequestInterception(true);
-  tab.on('request', (request) => {
-    const url = request.url();
-    if (allowed(url)) {
-      request.continue();
-    } else {
-      refused.push(url);
-      request.abort();
-    }
-  });
+  if (!WEBDRIVER) {
+    tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
+    tab.on('console', (message) => {
+      if (message.type() === 'error') {
+        errors.push(`console: ${message.text()}`);
+      }
+    });
+    await tab.setRequestInterception(true);
+    tab.on('request', (request) => {
+      const url = request.url();
+      if (allowed(url)) {
+        request.continue();
+      } else {
+        refused.push(url);
+        request.abort();
+      }
+    });
+  }
   await tab.goto(pageUrl);
   return { tab, refused };
-}
-
-// Returns the terminal's visible lines without the spaces at their ends
-// and without the empty lines below the last.
-async function screen(tab) {
-  const rows = await tab.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
-  while (lines.length > 0 && lines[lines.length - 1] === '') {
-    lines.pop();
-  }
-  return lines;
-}
-
-// Waits until the screen satisfies check; fails with the screen otherwise.
-async function waitFor(tab, check, what) {
-  const deadline = Date.now() + WAIT_MS;
-  let lines = await screen(tab);
-  while (!check(lines)) {
-    if (Date.now() > deadline) {
-      assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    lines = await screen(tab);
-  }
-  return lines;
-}
-
-// Waits until the screen shows exactly the lines expected.
-async function waitForScreen(tab, expected) {
-  try {
-    return await waitFor(tab, (lines) => lines.join('\n') === expected.join('\n'), 'the screen');
-  } catch {
-    assert.deepEqual(await screen(tab), expected);
-    return expected;
-  }
-}
-
-// Waits until the last line on the screen is the one given.
-function waitForLast(tab, line) {
-  return waitFor(tab, (lines) => lines[lines.length - 1] === line, JSON.stringify(line));
-}
-
-// Types text and presses Enter.
-async function enter(tab, text) {
-  await tab.keyboard.type(text);
-  await tab.keyboard.press('Enter');
 }
 
 // Presses Ctrl-D.
@@ -216,7 +170,7 @@ async function playAgain(tab) {
   await tab.keyboard.press('Enter');
   await waitForScreen(tab, MENU);
   await enter(tab, '2');
-  await waitForScreen(tab, [...MENU, '2', 'Enter X Player Name:']);
+  await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName]);
 }
 
 // Returns the rules of axe-core that the page in tab breaks, each with the
@@ -235,60 +189,57 @@ function pass(cells, turn) {
   return [...drawing(cells), turn, PROMPT];
 }
 
-// Names the two players of a two-player game, from the menu on.
-async function startTwoPlayers(tab) {
-  await waitForScreen(tab, MENU);
-  await enter(tab, '2');
-  await waitForLast(tab, 'Enter X Player Name:');
-  await enter(tab, 'Ann');
-  await waitForLast(tab, 'Enter O Player Name;');
-  await enter(tab, 'Bob');
-}
+// The boards of the game that ANN_WINS plays, before each move and at the
+// end, as nine characters each.
+const ANN_WINS_BOARDS = [EMPTY, 'X        ', 'X  O     ', 'XX O     ', 'XX OO    ', 'XXXOO    '];
 
 test('a two-player game to a win: each pass and the win alone on the screen', async () => {
-  const { tab, refused } = await openPage();
+  const { tab } = await openPage();
   assert.equal(await tab.title(), 'tictactoe');
   assert.equal(await tab.$eval('html', (html) => html.lang), 'en');
   await startTwoPlayers(tab);
-  const boards = [EMPTY, 'X        ', 'X  O     ', 'XX O     ', 'XX OO    '];
-  for (const [number, cells] of boards.entries()) {
-    await waitForScreen(tab, pass(cells, number % 2 ? "Bob's Turn." : "Ann's Turn."));
-    await enter(tab, '14253'[number]);
+  for (const [number, { move, turn }] of ANN_WINS.entries()) {
+    await waitForScreen(tab, pass(ANN_WINS_BOARDS[number], turn));
+    await enter(tab, move);
   }
-  await waitForScreen(tab, [...drawing('XXXOO    '), 'AnnWon The Game.', AGAIN]);
+  await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
   await tab.screenshot({ path: screenshotPath });
-  assert.deepEqual(refused, []);
 });
 
-test('a computer game to its end, the person taking the first empty cell', async () => {
-  const { tab, refused } = await openPage();
+test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS },
+  async () => {
+    const { tab, refused } = await openPage();
+    await startTwoPlayers(tab);
+    await enter(tab, '5');
+    await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
+    assert.deepEqual(refused, []);
+  });
+
+test('a computer game to its end, the person taking the first empty cell', { skip: PAGE_ONLY }, async () => {
+  const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   await enter(tab, '1');
   await waitForLast(tab, 'Enter Your Name:');
   await enter(tab, 'Ann');
   const ended = (lines) => lines[lines.length - 1] === AGAIN;
-  // The nine cells of the board on the screen, row by row.
-  const cells = (lines) => [1, 5, 9].map((row) =>
-    [3, 10, 17].map((column) => lines[row]?.[column] ?? ' ').join('')).join('');
-  // The cells taken before the last pass seen, with the move made on it.
-  const count = (lines) => cells(lines).replace(/ /g, '').length;
-  let taken = -1;
+  const marks = (lines) => cellsShown(lines).replace(/ /g, '').length;
+  // The marks on the board once the person's last move is made: the next
+  // pass shows more, the computer's answer among them.
+  let marksMoved = -1;
   for (;;) {
     const lines = await waitFor(tab, (shown) => ended(shown) ||
-      (shown[shown.length - 1] === PROMPT && count(shown) > taken),
-    'the next pass or the end');
+      (shown[shown.length - 1] === PROMPT && marks(shown) > marksMoved), 'the next pass or the end');
     if (ended(lines)) {
       assert.match(lines[lines.length - 2], /^(Ann Won The Game!|Computer Won The Game\.|Game is Draw\.)$/);
       break;
     }
     assert.equal(lines[lines.length - 2], "Ann 's Turn.");
-    taken = count(lines) + 1;
-    await enter(tab, String(cells(lines).indexOf(' ') + 1));
+    marksMoved = marks(lines) + 1;
+    await enter(tab, String(cellsShown(lines).indexOf(' ') + 1));
   }
-  assert.deepEqual(refused, []);
 });
 
-test('Backspace, a taken cell and a cell out of range at a terminal', async () => {
+test('Backspace, a taken cell and a cell out of range at a terminal', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await startTwoPlayers(tab);
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
@@ -304,7 +255,7 @@ test('Backspace, a taken cell and a cell out of range at a terminal', async () =
     'Please Select Your Choice From (1 - 9).', PROMPT]);
 });
 
-test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', async () => {
+test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   await enter(tab, '3');
@@ -315,35 +266,36 @@ test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', async 
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
 });
 
-test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', async () => {
+test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage(360, 640);
   await waitForScreen(tab, MENU);
   assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
   await enter(tab, '2');
-  await waitForLast(tab, 'Enter X Player Name:');
+  await waitForLast(tab, DIALOGUE.xName);
   await ctrlD(tab);
-  await waitForScreen(tab, [...MENU, '2', 'Enter X Player Name:', AGAIN]);
+  await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName, AGAIN]);
   // What a screen reader reads: the terminal's lines as text in the page.
-  await tab.waitForFunction(() => document.querySelector('.xterm-accessibility-tree')
-    ?.textContent.includes('Enter X Player Name:'), { timeout: WAIT_MS });
+  await tab.waitForFunction((line) => document.querySelector('.xterm-accessibility-tree')
+    ?.textContent.includes(line), { timeout: WAIT_MS }, DIALOGUE.xName);
 });
 
-test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game', async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  await enter(tab, '2');
-  await waitForLast(tab, 'Enter X Player Name:');
-  await tab.keyboard.type('Ann');
-  await ctrlD(tab);
-  await enter(tab, 'Bob');
-  await waitForLast(tab, 'Enter O Player Name;');
-  await enter(tab, 'Cid');
-  await waitForScreen(tab, pass(EMPTY, "AnnBob's Turn."));
-  await ctrlD(tab);
-  await playAgain(tab);
-});
+test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game',
+  { skip: PAGE_ONLY }, async () => {
+    const { tab } = await openPage();
+    await waitForScreen(tab, MENU);
+    await enter(tab, '2');
+    await waitForLast(tab, DIALOGUE.xName);
+    await tab.keyboard.type('Ann');
+    await ctrlD(tab);
+    await enter(tab, 'Bob');
+    await waitForLast(tab, DIALOGUE.oName);
+    await enter(tab, 'Cid');
+    await waitForScreen(tab, pass(EMPTY, "AnnBob's Turn."));
+    await ctrlD(tab);
+    await playAgain(tab);
+  });
 
-test('lines typed ahead wait for the game, and none is left for the next game', async () => {
+test('lines typed ahead wait for the game, and none is left for the next game', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   // The last line comes after the game has ended.
@@ -352,7 +304,7 @@ test('lines typed ahead wait for the game, and none is left for the next game', 
   await playAgain(tab);
 });
 
-test('Backspace rubs the character off the screen; the cursor stands after the entry', async () => {
+test('Backspace rubs the character off the screen; the cursor stands after the entry', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   await tab.keyboard.type('7');
@@ -361,10 +313,10 @@ test('Backspace rubs the character off the screen; the cursor stands after the e
   await tab.keyboard.press('Backspace');
   await waitForScreen(tab, MENU);
   await enter(tab, '2');
-  await waitForLast(tab, 'Enter X Player Name:');
+  await waitForLast(tab, DIALOGUE.xName);
 });
 
-test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal', async () => {
+test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   for (const [width, height] of [[360, 640], [640, 360], [360, 320]]) {
@@ -375,7 +327,7 @@ test('a window that changes size, as a phone turned or a keyboard opened, refits
   }
 });
 
-test('no accessibility rule broken at the menu or during a game', async () => {
+test('no accessibility rule broken at the menu or during a game', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   assert.deepEqual(await accessibilityViolations(tab), [], 'at the menu');
@@ -467,8 +419,8 @@ async function openOnPhone() {
   return { tab, keyboard: new SoftKeyboard(tab, await tab.createCDPSession()) };
 }
 
-test('a phone: a tap takes the keyboard, and a hint says so until the first key', { skip: PHONE_ONLY },
-  async () => {
+test('a phone: a tap takes the keyboard, and a hint says so until the first key',
+  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
     const { tab, keyboard } = await openOnPhone();
     assert.equal(await tab.evaluate(() => document.activeElement.id), 'entry', 'the tap gave no field the keyboard');
     const hint = () => tab.$eval('#hint', (element) => (element.hidden ? '' : element.textContent));
@@ -478,37 +430,38 @@ test('a phone: a tap takes the keyboard, and a hint says so until the first key'
     assert.equal(await hint(), '', 'the hint stays after the first key');
   });
 
-test('a phone\'s soft keyboard plays a whole game, each character reaching the game once', { skip: PHONE_ONLY },
-  async () => {
+// A whole game by soft keyboard: each answer typed in one way (keys whose
+// text comes in the same task or a later one, a composition, a paste with
+// its line end, Backspace), its line ended by the Enter key or by an input
+// event, or not at all, and the last lines then shown.
+const SOFT_KEYBOARD_GAME = [
+  ['typeAtOnce', '2', 'enterKey', [DIALOGUE.xName]],
+  ['compose', 'Ann', 'enterKey', [DIALOGUE.oName]],
+  ['typeLater', 'Bobb', null, null],
+  ['backspace', '', 'lineBreak', pass(ANN_WINS_BOARDS[0], ANN_WINS[0].turn)],
+  ['typeAtOnce', '1', 'lineBreak', pass(ANN_WINS_BOARDS[1], ANN_WINS[1].turn)],
+  ['typeLater', '4', 'enterKey', pass(ANN_WINS_BOARDS[2], ANN_WINS[2].turn)],
+  ['paste', '2', null, pass(ANN_WINS_BOARDS[3], ANN_WINS[3].turn)],
+  ['compose', '5', 'lineBreak', pass(ANN_WINS_BOARDS[4], ANN_WINS[4].turn)],
+  ['typeLater', '3', 'enterKey', [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]],
+];
+
+test('a phone\'s soft keyboard plays a whole game, each character reaching the game once',
+  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
     const { tab, keyboard } = await openOnPhone();
-    await keyboard.typeAtOnce('2');
-    await keyboard.enterKey();
-    await waitForLast(tab, 'Enter X Player Name:');
-    await keyboard.compose('Ann');
-    await keyboard.enterKey();
-    await waitForLast(tab, 'Enter O Player Name;');
-    await keyboard.typeLater('Bobb');
-    await keyboard.backspace();
-    await keyboard.lineBreak();
-    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-    await keyboard.typeAtOnce('1');
-    await keyboard.lineBreak();
-    await waitForScreen(tab, pass('X        ', "Bob's Turn."));
-    await keyboard.typeLater('4');
-    await keyboard.enterKey();
-    await waitForScreen(tab, pass('X  O     ', "Ann's Turn."));
-    await keyboard.paste('2');
-    await waitForScreen(tab, pass('XX O     ', "Bob's Turn."));
-    await keyboard.compose('5');
-    await keyboard.lineBreak();
-    await waitForScreen(tab, pass('XX OO    ', "Ann's Turn."));
-    await keyboard.typeLater('3');
-    await keyboard.enterKey();
-    await waitForScreen(tab, [...drawing('XXXOO    '), 'AnnWon The Game.', AGAIN]);
+    for (const [typing, text, lineEnd, shown] of SOFT_KEYBOARD_GAME) {
+      await keyboard[typing](text);
+      if (lineEnd !== null) {
+        await keyboard[lineEnd]();
+      }
+      if (shown !== null) {
+        await waitForLast(tab, shown);
+      }
+    }
   });
 
-test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open, the line typed', { skip: PHONE_ONLY },
-  async () => {
+test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open, the line typed',
+  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
     const narrow = { ...PHONE, viewport: { ...PHONE.viewport, width: 320, height: 640 } };
     const { tab } = await openPage(0, 0, narrow);
     await startTwoPlayers(tab);

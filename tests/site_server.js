@@ -1,6 +1,7 @@
 // A web host of a test's own for the site's folder, on 127.0.0.1 only: it
 // serves each file of the folder, index.html for the folder itself, and a
-// 404 for anything else.
+// 404 for anything else. A test may have it change each HTML page it
+// serves.
 'use strict';
 
 const fs = require('node:fs');
@@ -15,10 +16,11 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves to a host of folder at port (any free one when 0): its url,
-// ending in "/", the paths asked for so far, and close(), which resolves
-// once no connection is left.
-function serve(folder, port = 0) {
+// Resolves to a host of folder at port (any free one when 0), which
+// serves each HTML page as changePage(text) returns it, when given: its
+// url, ending in "/", the paths asked for so far, and close(), which
+// resolves once no connection is left.
+function serve(folder, port = 0, changePage = null) {
   const asked = [];
   const server = http.createServer((request, response) => {
     asked.push(new URL(request.url, 'http://host').pathname);
@@ -28,8 +30,9 @@ function serve(folder, port = 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    const type = path.extname(name);
+    response.writeHead(200, { 'Content-Type': TYPES[type] || 'application/octet-stream' });
+    response.end(type === '.html' && changePage ? changePage(fs.readFileSync(file, 'utf8')) : fs.readFileSync(file));
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -3,13 +3,17 @@
 // WebDriver over HTTP. It gives the part of puppeteer's browser and page
 // that the test uses: a tab that opens an address, runs functions in the
 // page, types keys, changes its window's size and takes screenshots.
-// WebDriver sees no request and no error of a page as it happens, so the
-// tab refuses nothing, and gathers the page's errors in the page itself.
+// WebDriver sees no request and no event of a page: the tab has no
+// request interception and no events, and the page's errors are gathered
+// in the page itself, by a watcher that runs first in it (withErrorWatcher).
 'use strict';
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { fileURLToPath, pathToFileURL } = require('node:url');
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys that the test presses by name.
@@ -36,9 +40,6 @@ function asyncScript(fn) {
 // Keeps the page's uncaught errors and console errors in the page, for
 // errors() to read.
 function watchErrors() {
-  if (window.pageErrors) {
-    return;
-  }
   window.pageErrors = [];
   window.addEventListener('error', (event) => window.pageErrors.push(`uncaught: ${event.message}`));
   window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(`uncaught: ${event.reason}`));
@@ -49,9 +50,20 @@ function watchErrors() {
   };
 }
 
+// Returns the page's HTML with watchErrors run first in it, before any
+// script of the page's own, so that an error thrown while the page loads
+// is kept too.
+function withErrorWatcher(html) {
+  if (!/<head>/i.test(html)) {
+    throw new Error('the page has no <head> for the watcher of its errors');
+  }
+  return html.replace(/<head>/i, (head) => `${head}<script>(${watchErrors})();</script>`);
+}
+
 class WebDriverTab {
-  constructor(url) {
+  constructor(url, scratch) {
     this.url = url;
+    this.scratch = scratch;
     this.keyboard = {
       type: (text) => this.keys([...text].flatMap((key) => [['keyDown', key], ['keyUp', key]])),
       press: (key) => this.keys([['keyDown', KEYS[key] || key], ['keyUp', KEYS[key] || key]]),
@@ -105,9 +117,15 @@ class WebDriverTab {
     }
   }
 
-  async goto(url) {
-    await this.command('POST', '/url', { url });
-    await this.evaluate(watchErrors);
+  // Opens url. A page from disk is opened as a copy with the watcher of
+  // its errors in it; a host must put the watcher in its pages itself.
+  goto(url) {
+    if (!url.startsWith('file:')) {
+      return this.command('POST', '/url', { url });
+    }
+    const copy = path.join(this.scratch, path.basename(fileURLToPath(url)));
+    fs.writeFileSync(copy, withErrorWatcher(fs.readFileSync(fileURLToPath(url), 'utf8')));
+    return this.command('POST', '/url', { url: pathToFileURL(copy).href });
   }
 
   title() {
@@ -130,49 +148,86 @@ class WebDriverTab {
     }, content);
   }
 
-  // Resolves to the page's errors since it opened.
-  errors() {
-    return this.evaluate(() => window.pageErrors || []);
+  // Resolves to the page's errors since it opened; fails when no watcher
+  // ran in it.
+  async errors() {
+    const errors = await this.evaluate(() => window.pageErrors);
+    if (!Array.isArray(errors)) {
+      throw new Error('no watcher of errors ran in the page');
+    }
+    return errors;
   }
+}
 
-  // WebDriver shows no request or event of a page.
-  setRequestInterception() {}
-
-  on() {}
+// Asks the driver at base for a session of MiniBrowser; resolves to its
+// id, or to null while the driver does not answer yet. Fails with the
+// driver's own message when it answers with an error.
+async function newSession(base) {
+  let response;
+  try {
+    response = await fetch(`${base}/session`, {
+      method: 'POST', headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions':
+        { binary: MINIBROWSER, args: ['--automation'] } } } }),
+    });
+  } catch {
+    return null;
+  }
+  const { value } = await response.json();
+  if (!response.ok || !value.sessionId) {
+    throw new Error(`WebKitWebDriver started no session: ${value.error}: ${value.message}`);
+  }
+  return value.sessionId;
 }
 
 // Starts WebKitWebDriver under xvfb-run and a session of MiniBrowser in it;
-// resolves to a browser whose newPage() gives the session's one tab.
+// resolves to a browser whose newPage() gives the session's one tab. When
+// no session starts, fails with what WebDriver said, on its standard error
+// or in its answer.
 async function launchWebKit() {
   const port = await freePort();
   const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
-    { detached: true, stdio: 'ignore' });
+    { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+  let said = '';
+  driver.stderr.on('data', (data) => {
+    said += data;
+  });
+  const stop = () => {
+    try {
+      process.kill(-driver.pid);
+    } catch {
+      // It has ended already.
+    }
+  };
   const base = `http://127.0.0.1:${port}`;
   let session = null;
-  for (const deadline = Date.now() + 30000; session === null && Date.now() < deadline;) {
-    try {
-      const response = await fetch(`${base}/session`, {
-        method: 'POST', headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions':
-          { binary: MINIBROWSER, args: ['--automation'] } } } }),
-      });
-      session = (await response.json()).value.sessionId;
-    } catch {
-      await new Promise((resolve) => setTimeout(resolve, 200));
+  try {
+    for (const deadline = Date.now() + 30000; session === null && Date.now() < deadline;) {
+      session = await newSession(base);
+      if (session === null) {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
     }
+    if (session === null) {
+      throw new Error('WebKitWebDriver did not answer within 30 s');
+    }
+  } catch (error) {
+    stop();
+    throw new Error(`${error.message}${said ? `; it said:\n${said}` : ''}`, { cause: error });
   }
-  if (!session) {
-    process.kill(-driver.pid);
-    throw new Error('WebKitWebDriver did not start a session of MiniBrowser');
-  }
-  const tab = new WebDriverTab(`${base}/session/${session}`);
+  // What it says from now on is left unread, and keeps node running no
+  // longer than the tests.
+  driver.stderr.removeAllListeners('data').resume().unref();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-webkit-'));
+  const tab = new WebDriverTab(`${base}/session/${session}`, scratch);
   return {
     newPage: async () => tab,
     close: async () => {
       await tab.command('DELETE', '').catch(() => {});
-      process.kill(-driver.pid);
+      stop();
+      fs.rmSync(scratch, { recursive: true, force: true });
     },
   };
 }
 
-module.exports = { launchWebKit };
+module.exports = { launchWebKit, withErrorWatcher };

@@ -1,14 +1,21 @@
-// Makes the one-file page: page.html with xterm.js, its fit addon and its
+// Makes a page of the game from page.html: xterm.js, its fit addon and its
 // CSS, the game and the page's script written into it, each beside the
-// licence it comes with. Nothing is left for the browser to fetch.
+// licence it comes with. The one-file page holds the game's WebAssembly
+// too, and leaves nothing for the browser to fetch. Given SITE_WASM, the
+// name of the WebAssembly's file in the site, it makes the site's page
+// instead: the page's parts marked for the site kept, the WebAssembly
+// fetched from that file, and the service worker registered.
 //
-// Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT GAME_WASM NODE_MODULES OUTPUT
+// Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT GAME_WASM NODE_MODULES OUTPUT [SITE_WASM]
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 
-const [template, pageScript, gameScript, gameWasm, modules, output] = process.argv.slice(2);
+const [template, pageScript, gameScript, gameWasm, modules, output, siteWasm] = process.argv.slice(2);
+// The lines of the template from one marked "<!-- site" to the next
+// "<!-- /site -->", which only the site's page keeps, without them.
+const SITE_PART = /^<!-- site\b.*\n([^]*?)^<!-- \/site -->\n/gm;
 
 // Returns the text of a file.
 function read(file) {
@@ -54,10 +61,13 @@ const parts = {
   XTERM_JS: [licence('@xterm/xterm'), moduleAsScript(path.join(xterm, 'lib/xterm.mjs')),
     licence('@xterm/addon-fit'), moduleAsScript(path.join(fit, 'lib/addon-fit.mjs'))].join('\n'),
   GAME_JS: script(gameScript),
-  GAME_WASM: fs.readFileSync(gameWasm).toString('base64'),
+  GAME_WASM: JSON.stringify(siteWasm === undefined ? { base64: fs.readFileSync(gameWasm).toString('base64') }
+    : { file: siteWasm }),
   PAGE_JS: script(pageScript),
+  REGISTER_WORKER_JS: script(path.join(__dirname, 'register_worker.js')),
 };
-const page = read(template).replace(/@([A-Z_]+)@/g, (whole, name) => {
+const kept = read(template).replace(SITE_PART, (whole, part) => (siteWasm === undefined ? '' : part));
+const page = kept.replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in parts)) {
     throw new Error(`${template}: no part named ${name}`);
   }

@@ -253,7 +253,8 @@ function compileFile(url) {
 // opens, as soon as this script runs, before the browser reads the game's
 // JavaScript that follows it in the page: from the page itself, or in the
 // site, where the page holds none, from the site's file of it.
-const compiledGame = GAME_WASM === null ? compileFile('tictactoe.wasm') : WebAssembly.compile(decodeBase64(GAME_WASM));
+const compiledGame = GAME_WASM.file === undefined ? WebAssembly.compile(decodeBase64(GAME_WASM.base64))
+  : compileFile(GAME_WASM.file);
 const terminal = openTerminal('terminal');
 
 // Plays one game after another in the terminal: when one ends, Enter

@@ -75,6 +75,15 @@ manual_page_clean() {
   echo "$1: no warnings"
 }
 
+# Fails unless the file $1 is a text for players: no build command, and
+# no link to a file that a package lacks (the guides, the screenshot).
+players_text() {
+  if grep -qiE '\b(cmake|apt-get|ninja|git|make)\b|\.md\b|\.png\b|\]\(' "$1"; then
+    fail "$1 must hold no build command and no link to another file" "$(cat "$1")"
+  fi
+  echo "$1: a text for players"
+}
+
 # Fails if any file or link of those listed in the file $1 is left.
 nothing_left() {
   local path

@@ -18,8 +18,10 @@ prefix() {
   echo "$(unpacked "$file")/${file%.tar.gz}"
 }
 
+# Lists the tarball and fails unless its README is a text for players.
 check_contents() {
   tar -tvzf "$DIST/$(tarball "$1")"
+  players_text "$(prefix "$1")/share/doc/$name/README"
 }
 
 # Fails unless the game names no library that it needs and no program

@@ -9,14 +9,18 @@ rpm_file="$DIST/$RELEASE_RPM_X86_64"
 root="$SCRATCH/rpm-root"
 
 # Shows the package's header, files and requirements, and fails unless it
-# carries the licence where the RPM distributions keep licences.
+# carries the licence where the RPM distributions keep licences and a
+# README for players.
 check_contents() {
-  need rpmbuild
+  need rpmbuild cpio
   local listing
   listing=$(rpm -qpil "$rpm_file")
   if ! grep -qx "/usr/share/licenses/$name/LICENSE" <<< "$listing"; then
     fail "the package has no /usr/share/licenses/$name/LICENSE" "$listing"
   fi
+  mkdir -p "$SCRATCH/rpm-files"
+  rpm2cpio "$rpm_file" | (cd "$SCRATCH/rpm-files" && cpio -idu --quiet "./usr/share/doc/$name/README")
+  players_text "$SCRATCH/rpm-files/usr/share/doc/$name/README"
   echo "$listing"
   rpm -qp --requires "$rpm_file"
 }

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Checks of the one-file page: its size, and the browser test played on it
-# in Chromium, Firefox and WebKit, opened from disk with every other request
-# refused; and of the site's zip: its files, their size, and the same test
-# on the unpacked site served on 127.0.0.1, with the site installable and
-# playing offline.
-# Usage: web.sh size | browser chrome|firefox|webkit | site-contents | site-size
-#        | site-browser chrome|firefox|webkit | site-offline
+# Checks of what the release adds to the page and the site, whose bytes the
+# web workflow's browser tests played before they were copied: the page's
+# size, and that the copy plays a game in Chromium, opened from disk; the
+# site's zip, its files and their size, and that the unpacked copy plays,
+# served on 127.0.0.1. (dist.sums checks every file's sum.)
+# Usage: web.sh size | play | site-contents | site-size | site-play
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 page="$DIST/$RELEASE_WEB_PAGE"
@@ -20,15 +19,25 @@ check_size() {
   echo "$page: $size bytes, at most 1048576"
 }
 
-check_browser() {
-  need node
-  node "$SOURCE_DIR/tests/browser_test.js" "$1" "$page" "$SCRATCH/screenshot-$1.png" ||
-    fail "the page does not play as it should in $1; the test's report is above"
+# Plays one two-player game to its end in the page or the site $1, in
+# Chromium: the browser test's first case alone.
+play_in_chromium() {
+  local report
+  need node /usr/bin/chromium
+  if ! report=$(node --test-name-pattern='^a two-player game to a win' "$SOURCE_DIR/tests/browser_test.js" \
+    chrome "$1" "$SCRATCH/screenshot-$2.png" 2>&1) || ! grep -qx '# pass 1' <<< "$report"; then
+    fail "$1 does not play a game as it should in Chromium" "$report"
+  fi
+  echo "$1 plays a game to its end in Chromium"
 }
 
-# The files that the site's zip must hold, in its order.
-site_files=(index.html tictactoe.wasm manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png
-  apple-touch-icon.png service-worker.js)
+check_play() {
+  play_in_chromium "$page" page
+}
+
+# The files that the site's zip must hold, in its order, as the build
+# lists them.
+read -ra site_files <<< "$RELEASE_SITE_FILES"
 
 check_site_contents() {
   local listed
@@ -56,16 +65,8 @@ check_site_size() {
   echo "the site: $total bytes compressed, at most 266240"
 }
 
-check_site_browser() {
-  need node
-  node "$SOURCE_DIR/tests/browser_test.js" "$1" "$(unpacked "$RELEASE_WEB_SITE")" \
-    "$SCRATCH/screenshot-site-$1.png" || fail "the site does not play as it should in $1; the test's report is above"
-}
-
-check_site_offline() {
-  need node /usr/bin/chromium
-  node "$SOURCE_DIR/tests/site_test.js" "$(unpacked "$RELEASE_WEB_SITE")" ||
-    fail "the site is not installable or does not play offline; the test's report is above"
+check_site_play() {
+  play_in_chromium "$(unpacked "$RELEASE_WEB_SITE")" site
 }
 
 run_check "$@"

@@ -31,13 +31,13 @@ no_process_starters() {
   echo "$1 imports no function that starts a process"
 }
 
-# Fails unless the README.txt at $1 is a text for players: CR LF line ends
-# and no build command.
+# Fails unless the README.txt at $1 is a text for players with CR LF line
+# ends.
 players_readme() {
-  if grep -qv $'\r$' "$1" || grep -qiE '\b(cmake|apt-get|ninja|git|make)\b' "$1"; then
-    fail "$1 must have CR LF line ends and hold no build command"
+  if grep -qv $'\r$' "$1"; then
+    fail "$1 must have CR LF line ends"
   fi
-  echo "$1: a text for players"
+  players_text "$1"
 }
 
 check_zip_contents() {

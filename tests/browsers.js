@@ -1,0 +1,119 @@
+// What the browser test, the site test and the page's bench share: the
+// game's texts, the system's browsers and how each is launched, and
+// reading the terminal's screen in a tab and typing into it.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const puppeteer = require('puppeteer-core');
+const { launchWebKit } = require('./webdriver_tab');
+
+// The game's texts that the tests wait for, as the game writes them.
+const DIALOGUE = {
+  menu: ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'],
+  xName: 'Enter X Player Name:',
+  oName: 'Enter O Player Name;',
+  prompt: 'Select Your Position (1 - 9):',
+  again: 'Press Enter to play again.',
+};
+
+// The longest a test waits for the screen to show what it expects.
+const WAIT_MS = 10000;
+
+// Chromium will not start as root with its sandbox, which a user's
+// browser keeps.
+const AS_ROOT = process.getuid?.() === 0;
+// The system's browsers, as none can be downloaded. Chromium makes no
+// connections of its own.
+const BROWSERS = {
+  chrome: {
+    package: 'chromium',
+    executablePath: '/usr/bin/chromium',
+    options: {
+      browser: 'chrome',
+      args: [...(AS_ROOT ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--no-first-run'],
+    },
+  },
+  firefox: { package: 'firefox-esr', executablePath: '/usr/bin/firefox-esr', options: { browser: 'firefox' } },
+  webkit: { package: 'webkit2gtk-driver and xvfb', executablePath: '/usr/bin/WebKitWebDriver', launch: launchWebKit },
+};
+
+// Resolves to the browser named (chrome, firefox or webkit), headless,
+// with the launch options given; fails naming the Debian package that
+// brings a browser missing here.
+function launch(name, options = {}) {
+  const { package: debian, executablePath, options: own, launch: start } = BROWSERS[name];
+  if (!fs.existsSync(executablePath)) {
+    throw new Error(`needs ${executablePath}, from the Debian package ${debian}`);
+  }
+  return start ? start() : puppeteer.launch({ headless: true, executablePath, ...own, ...options });
+}
+
+// Returns the terminal's visible lines without the spaces at their ends
+// and without the empty lines below the last.
+async function screen(tab) {
+  const rows = await tab.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
+  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines;
+}
+
+// Waits until the screen satisfies check; fails with the screen otherwise.
+async function waitFor(tab, check, what) {
+  const deadline = Date.now() + WAIT_MS;
+  let lines = await screen(tab);
+  while (!check(lines)) {
+    if (Date.now() > deadline) {
+      assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    lines = await screen(tab);
+  }
+  return lines;
+}
+
+// Waits until the screen shows exactly the lines expected.
+async function waitForScreen(tab, expected) {
+  try {
+    return await waitFor(tab, (lines) => lines.join('\n') === expected.join('\n'), 'the screen');
+  } catch {
+    assert.deepEqual(await screen(tab), expected);
+    return expected;
+  }
+}
+
+// Waits until the last lines on the screen are those given: one line, or
+// a list of them.
+function waitForLast(tab, last) {
+  const expected = [last].flat();
+  return waitFor(tab, (lines) => lines.slice(-expected.length).join('\n') === expected.join('\n'),
+    JSON.stringify(last));
+}
+
+// Types text and presses Enter.
+async function enter(tab, text) {
+  await tab.keyboard.type(text);
+  await tab.keyboard.press('Enter');
+}
+
+// Names the two players of a two-player game, from the menu on.
+async function startTwoPlayers(tab) {
+  await waitForScreen(tab, DIALOGUE.menu);
+  await enter(tab, '2');
+  await waitForLast(tab, DIALOGUE.xName);
+  await enter(tab, 'Ann');
+  await waitForLast(tab, DIALOGUE.oName);
+  await enter(tab, 'Bob');
+}
+
+// The moves of a two-player game that Ann wins on the top row, each with
+// the turn line shown before it.
+const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
+
+module.exports = {
+  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, enter, launch, screen, startTwoPlayers, waitFor, waitForLast,
+  waitForScreen,
+};

@@ -4,18 +4,20 @@
 // host gone and the network cut, a reload plays a whole game; and a second
 // release served in its place replaces the first, whose cache is deleted.
 //
-// Usage: node site_test.js SITE_FOLDER
+// Usage: node site_test.js SITE_FOLDER NAME VERSION DESCRIPTION FILE...
+// (after the folder, the arguments with which web/make_site.js made it)
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { execFileSync } = require('node:child_process');
 const { after, before, test } = require('node:test');
 const { ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitForLast } = require('./browsers');
 const { serve } = require('./site_server');
 
-const [siteFolder] = process.argv.slice(2);
+const [siteFolder, ...siteArguments] = process.argv.slice(2);
 // A file that the site has not, which the tests ask for on purpose.
 const MISSING = 'no-such-file';
 
@@ -81,7 +83,7 @@ test('Chromium finds the site installable', async () => {
 test('the service worker takes over the page and caches the release', async () => {
   await waitInPage(() => navigator.serviceWorker.controller !== null, 'a service worker in control');
   const { name } = JSON.parse(fs.readFileSync(path.join(siteFolder, 'manifest.webmanifest'), 'utf8'));
-  assert.match((await cacheNames()).join(' '), new RegExp(`^${name}-[0-9.]+$`));
+  assert.match((await cacheNames()).join(' '), new RegExp(`^${name}-[0-9.]+-[0-9a-f]{16}$`));
   assert.equal(await statusOf(MISSING), 404, 'a file the site has not is the host\'s 404');
 });
 
@@ -122,19 +124,24 @@ async function servedCopy(change, port = 0) {
   };
 }
 
-test('a second release served in its place replaces the first and its cache', async () => {
-  const [first] = await cacheNames();
-  host = await servedCopy((folder) => {
-    const worker = path.join(folder, 'service-worker.js');
-    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/^const CACHE = "(.*)";$/m,
-      (line, name) => `const CACHE = "${name}.1";`));
-  }, Number(new URL(tab.url()).port));
-  await tab.setOfflineMode(false);
-  await tab.reload();
-  await waitInPage((old) => caches.keys().then((names) => names.length === 1 && names[0] === `${old}.1`),
-    'the second release\'s cache alone', first);
-  await waitForLast(tab, DIALOGUE.menu);
-});
+test('a site rebuilt from a page changed by one byte, at the same version, replaces the first and its cache',
+  async () => {
+    const [first] = await cacheNames();
+    const worker = (folder) => fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
+    host = await servedCopy((folder) => {
+      const page = path.join(folder, 'index.html');
+      fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<title>tictactoe<', '<title>tictactoE<'));
+      execFileSync(process.execPath, [path.join(__dirname, '../web/make_site.js'), folder, ...siteArguments]);
+      assert.notEqual(worker(folder), worker(siteFolder), 'the rebuilt site has the same worker');
+    }, Number(new URL(tab.url()).port));
+    await tab.setOfflineMode(false);
+    await tab.reload();
+    await waitInPage((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
+      'the rebuilt site\'s cache alone', first);
+    await tab.reload();
+    await waitForLast(tab, DIALOGUE.menu);
+    assert.equal(await tab.title(), 'tictactoE', 'the page is the first site\'s');
+  });
 
 test('a site whose service worker cannot install plays online, and the console warns of it alone', async () => {
   // A file that the worker caches, and the page does not ask for, missing.

@@ -9,6 +9,7 @@
 // Usage: node make_site.js FOLDER NAME VERSION DESCRIPTION FILE...
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { drawIcon } = require('./icon');
@@ -48,13 +49,24 @@ function manifest() {
   }, null, 2)}\n`;
 }
 
+// Returns the first 16 hex digits of the SHA-256 of the files' names and
+// bytes, in the folder: any change to any of them changes it.
+function digest(files) {
+  const hash = crypto.createHash('sha256');
+  for (const file of files) {
+    hash.update(`${file}\0`).update(fs.readFileSync(path.join(folder, file)));
+  }
+  return hash.digest('hex').slice(0, 16);
+}
+
 // Returns the service worker, with its cache named by the release and the
-// site's files, the start URL among them.
+// digest of the files it caches, and the site's files, the start URL
+// among them. The worker is made last, once the others are there.
 function serviceWorker() {
-  const cached = ['./', ...siteFiles.filter((file) => file !== WORKER)];
+  const files = siteFiles.filter((file) => file !== WORKER);
   return `const PREFIX = ${JSON.stringify(`${name}-`)};\n` +
-    `const CACHE = ${JSON.stringify(`${name}-${version}`)};\n` +
-    `const FILES = ${JSON.stringify(cached)};\n${source('service_worker.js')}`;
+    `const CACHE = ${JSON.stringify(`${name}-${version}-${digest(files)}`)};\n` +
+    `const FILES = ${JSON.stringify(['./', ...files])};\n${source('service_worker.js')}`;
 }
 
 // Fails unless the files made and those already in the folder are the

@@ -1,14 +1,22 @@
 // The site's service worker: it keeps every file of the site in a cache
-// named by the release, so that after one visit the game opens and plays
-// with no network. A new release's worker fills its own cache, takes over
-// the open pages and deletes the caches of earlier releases. The site's
-// maker writes above this text PREFIX, which begins the name of every
-// cache of this game's, CACHE, this release's, and FILES, the site's files.
+// named by the release and the digest of the files' bytes, so that after
+// one visit the game opens and plays with no network. A site changed in
+// any file has a new worker, which the browser installs at a visit: it
+// fills its own cache, straight from the host, and only with answers that
+// are ok (any other fails the install, and the last good version stays);
+// then it takes over the open pages, whose game plays on, and deletes the
+// game's other caches. The site's maker writes above this text PREFIX,
+// which begins the name of every cache of this game's, CACHE, this
+// version's, and FILES, the site's files.
 /* global PREFIX, CACHE, FILES */
 'use strict';
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // addAll fails on an answer that is not ok; 'reload' passes by the HTTP
+  // cache, whose copy may be the last version's.
+  const requests = FILES.map((file) => new Request(file, { cache: 'reload' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests))
+    .then(() => self.skipWaiting(), (error) => caches.delete(CACHE).then(() => Promise.reject(error))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -20,7 +20,7 @@ const { pathToFileURL } = require('node:url');
 const { serve } = require('./site_server');
 const { withErrorWatcher } = require('./webdriver_tab');
 const {
-  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen, waitForText,
 } = require('./browsers');
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
@@ -35,6 +35,7 @@ const WEBDRIVER = browserName === 'webkit';
 const PAGE_ONLY = SITE ? 'the site\'s page is the one-file page\'s, tested there' : false;
 const SEES_REQUESTS = WEBDRIVER ? 'WebDriver shows no request of the page' : false;
 const PHONE_ONLY = browserName === 'chrome' ? false : 'a phone is emulated by Chromium';
+const RUNS_FIRST = WEBDRIVER ? 'WebDriver runs no script of the test\'s before the page\'s' : false;
 // The page's address: the file's, or the site's host's, set before the
 // first test.
 let pageUrl = pathToFileURL(pagePath).href;
@@ -103,9 +104,10 @@ const PHONE = {
 
 // Opens the page in a new tab of the given size, or as the phone given,
 // keeping the page's errors; where the browser shows the page's requests,
-// refuses every one but the page's own. Returns the tab and the list of
+// refuses every one but the page's own. A function given as prepare runs
+// in the page before its own scripts. Returns the tab and the list of
 // refused requests.
-async function openPage(width = 1024, height = 768, phone = null) {
+async function openPage(width = 1024, height = 768, phone = null, prepare = null) {
   const tab = await browser.newPage();
   if (phone) {
     await tab.emulate(phone);
@@ -133,6 +135,9 @@ async function openPage(width = 1024, height = 768, phone = null) {
         request.abort();
       }
     });
+  }
+  if (prepare) {
+    await tab.evaluateOnNewDocument(prepare);
   }
   await tab.goto(pageUrl);
   return { tab, refused };
@@ -335,6 +340,47 @@ test('no accessibility rule broken at the menu or during a game', { skip: PAGE_O
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
   assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
 });
+
+// Pages whose game cannot start, or stops, each made so by a function that
+// runs before the page's scripts, with the line that the page then shows.
+const FAILING_PAGES = [
+  ['a WebAssembly that does not compile', () => {
+    WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('planted'));
+  }, 'The game could not start: its WebAssembly could not be compiled.'],
+  ['an instance that cannot be made', () => {
+    WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError('planted'));
+  }, 'The game could not start: its WebAssembly could not be instantiated (planted).'],
+  ['a game that throws, as its terminal fails', () => {
+    // The terminal's class, as xterm.js's script makes it a global, with a
+    // write that fails on the game's bytes.
+    let terminalClass;
+    Object.defineProperty(globalThis, 'Terminal', {
+      configurable: true,
+      get: () => terminalClass,
+      set: (value) => {
+        terminalClass = value;
+        const { write } = value.prototype;
+        value.prototype.write = function failingWrite(data, ...rest) {
+          if (data instanceof Uint8Array) {
+            throw new Error('the terminal failed');
+          }
+          return write.call(this, data, ...rest);
+        };
+      },
+    });
+  }, 'The game stopped with an error: the terminal failed.'],
+];
+
+for (const [what, prepare, line] of FAILING_PAGES) {
+  test(`${what}: the page says so in a line`, { skip: PAGE_ONLY || RUNS_FIRST }, async () => {
+    const { tab } = await openPage(1024, 768, null, prepare);
+    await waitForText(tab, `${line} Reload to try again.`);
+    // The page's own console error, with what stopped it.
+    assert.equal(pageErrors.length, 1, pageErrors.join('\n'));
+    assert.match(pageErrors[0], /^console: /);
+    pageErrors.length = 0;
+  });
+}
 
 // A phone's soft keyboard, as Chromium's DevTools protocol and its editing
 // commands give one: each key's keydown has keyCode 229 and key

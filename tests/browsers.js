@@ -93,6 +93,12 @@ function waitForLast(tab, last) {
     JSON.stringify(last));
 }
 
+// Waits until the screen's text, its rows joined as a line that wraps
+// joins them, holds text.
+function waitForText(tab, text) {
+  return waitFor(tab, (lines) => lines.join('').includes(text), JSON.stringify(text));
+}
+
 // Types text and presses Enter.
 async function enter(tab, text) {
   await tab.keyboard.type(text);
@@ -115,5 +121,5 @@ const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? 
 
 module.exports = {
   ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, enter, launch, screen, startTwoPlayers, waitFor, waitForLast,
-  waitForScreen,
+  waitForScreen, waitForText,
 };

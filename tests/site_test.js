@@ -14,7 +14,9 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { after, before, test } = require('node:test');
-const { ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitForLast } = require('./browsers');
+const {
+  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitForLast, waitForText,
+} = require('./browsers');
 const { serve } = require('./site_server');
 
 const [siteFolder, ...siteArguments] = process.argv.slice(2);
@@ -143,25 +145,75 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
     assert.equal(await tab.title(), 'tictactoE', 'the page is the first site\'s');
   });
 
-test('a site whose service worker cannot install plays online, and the console warns of it alone', async () => {
-  // A file that the worker caches, and the page does not ask for, missing.
-  const broken = await servedCopy((folder) => fs.rmSync(path.join(folder, 'apple-touch-icon.png')));
+// Opens the copy of the site served by host in a tab of a fresh browser
+// context, which shares nothing with the others, after prepare(tab);
+// resolves to the tab and the messages of its console and its uncaught
+// errors, as they come.
+async function openFresh(host, prepare = async () => {}) {
   const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    const messages = [];
-    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
-    page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
-    await page.goto(broken.url);
-    await waitForLast(page, DIALOGUE.menu);
-    await enter(page, '2');
-    await waitForLast(page, DIALOGUE.xName);
-    for (const deadline = Date.now() + WAIT_MS; messages.length === 0 && Date.now() < deadline;) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    assert.deepEqual(messages, ['warn: tictactoe will not play offline: its service worker could not install']);
-  } finally {
-    await context.close();
-    await broken.close();
+  const page = await context.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
+  await prepare(page);
+  await page.goto(host.url);
+  return { page, messages, close: () => context.close() };
+}
+
+// Resolves once messages holds something, or the time is up.
+async function someMessage(messages) {
+  for (const deadline = Date.now() + WAIT_MS; messages.length === 0 && Date.now() < deadline;) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
-});
+}
+
+// Sites that play online alone, with the console's warning: one whose
+// worker cannot install, as a file it caches is missing, and one in a
+// browser with no service workers.
+const ONLINE_ONLY = 'warn: tictactoe will not play offline: its service worker could not install';
+const ONLINE_SITES = [
+  ['a file that the worker caches, and the page does not ask for, missing',
+    (folder) => fs.rmSync(path.join(folder, 'apple-touch-icon.png')), async () => {}, ONLINE_ONLY],
+  ['a browser with no service workers', () => {},
+    (page) => page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker),
+    `${ONLINE_ONLY} (this browser or host has no service workers)`],
+];
+
+for (const [what, change, prepare, warning] of ONLINE_SITES) {
+  test(`the site plays online, and the console warns of that alone: ${what}`, async () => {
+    const copy = await servedCopy(change);
+    const { page, messages, close } = await openFresh(copy, prepare);
+    try {
+      await waitForLast(page, DIALOGUE.menu);
+      await enter(page, '2');
+      await waitForLast(page, DIALOGUE.xName);
+      await someMessage(messages);
+      assert.deepEqual(messages, [warning]);
+    } finally {
+      await close();
+      await copy.close();
+    }
+  });
+}
+
+// Sites whose game cannot start, each with the line that the page shows.
+const WASM = 'tictactoe.wasm';
+const BROKEN_SITES = [
+  ['its WebAssembly missing', (folder) => fs.rmSync(path.join(folder, WASM)),
+    'The game could not start: its WebAssembly could not be loaded (404). Reload to try again.'],
+  ['its WebAssembly an error page', (folder) => fs.writeFileSync(path.join(folder, WASM), '<h1>Not found</h1>'),
+    'The game could not start: its WebAssembly could not be compiled. Reload to try again.'],
+];
+
+for (const [what, change, line] of BROKEN_SITES) {
+  test(`a site with ${what} says so on the page`, async () => {
+    const copy = await servedCopy(change);
+    const { page, close } = await openFresh(copy);
+    try {
+      await waitForText(page, line);
+    } finally {
+      await close();
+      await copy.close();
+    }
+  });
+}

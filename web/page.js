@@ -222,31 +222,69 @@ function writeOutput(terminal, bytes) {
   return 0;
 }
 
+// A failure that keeps the game from starting, in the words that tell a
+// player why.
+class StartFailure extends Error {}
+
+// Returns the line that tells a player what stopped the game, from the
+// error that stopped it.
+function failureLine(error) {
+  let why = `The game stopped with an error: ${error?.message ?? error}.`;
+  if (error instanceof StartFailure) {
+    why = `The game could not start: ${error.message}.`;
+  } else if (error instanceof WebAssembly.CompileError) {
+    why = 'The game could not start: its WebAssembly could not be compiled.';
+  }
+  return `${why} Reload to try again.`;
+}
+
 // Runs the game, compiled, once from its menu in a new instance; resolves
-// to its exit status when it has returned.
-async function playOnce(compiledGame, keyboard) {
-  const game = await createTictactoe({
+// to its exit status when it has returned, and fails when it cannot
+// start or stops with an error.
+function playOnce(compiledGame, keyboard) {
+  let instanceFailed;
+  const noInstance = new Promise((resolve, reject) => {
+    instanceFailed = (error) => reject(new StartFailure(`its WebAssembly could not be instantiated (${error.message})`));
+  });
+  const played = createTictactoe({
     noInitialRun: true,
     // A new instance of the compiled game: a fresh memory, an empty board.
     instantiateWasm: (imports, receive) => {
-      compiledGame.then((compiled) => WebAssembly.instantiate(compiled, imports))
-        .then((instance) => receive(instance));
+      compiledGame.then((compiled) => WebAssembly.instantiate(compiled, imports).then(receive, instanceFailed),
+        () => {});
       return {};
     },
     readInput: (size) => keyboard.read(size),
     // xterm.js takes the escape sequences of an xterm.
     terminalType: () => 'xterm',
     writeOutput: (bytes) => writeOutput(terminal, bytes),
+  }).then((game) => game.ccall('main', 'number', [], [], { async: true }));
+  return compiledGame.then(() => Promise.race([played, noInstance]));
+}
+
+// Resolves to the answer of the host to a request for url; fails, saying
+// so, when none comes or it is not ok.
+function load(url) {
+  return fetch(url).then((response) => {
+    if (!response.ok) {
+      throw new StartFailure(`its WebAssembly could not be loaded (${response.status})`);
+    }
+    return response;
+  }, () => {
+    throw new StartFailure('its WebAssembly could not be loaded (no answer from the host)');
   });
-  return game.ccall('main', 'number', [], [], { async: true });
 }
 
 // Resolves to the WebAssembly of the file at url, compiled as it arrives
 // where the host names its type, application/wasm, and once it is all
 // there elsewhere.
 function compileFile(url) {
-  return WebAssembly.compileStreaming(fetch(url)).catch(() =>
-    fetch(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  return WebAssembly.compileStreaming(load(url)).catch((error) => {
+    if (!(error instanceof TypeError)) {
+      throw error;
+    }
+    return load(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+  });
 }
 
 // The game's WebAssembly compiles in the background while the terminal
@@ -255,11 +293,14 @@ function compileFile(url) {
 // site, where the page holds none, from the site's file of it.
 const compiledGame = GAME_WASM.file === undefined ? WebAssembly.compile(decodeBase64(GAME_WASM.base64))
   : compileFile(GAME_WASM.file);
+// Its failure is told when the first game would start.
+compiledGame.catch(() => {});
 const terminal = openTerminal('terminal');
 
 // Plays one game after another in the terminal: when one ends, Enter
-// clears the terminal and starts the next. The page calls it once the
-// game's JavaScript is read.
+// clears the terminal and starts the next. A game that cannot start or
+// stops with an error ends the play with a line that says so. The page
+// calls it once the game's JavaScript is read.
 // eslint-disable-next-line no-unused-vars
 async function playForever() {
   const entry = document.getElementById('entry');
@@ -267,7 +308,14 @@ async function playForever() {
   takeKeyboard(entry, terminal);
   for (;;) {
     keyboard.reset();
-    await playOnce(compiledGame, keyboard);
+    try {
+      await playOnce(compiledGame, keyboard);
+    } catch (error) {
+      console.error(error);
+      // CR LF: a new line, unless the cursor stands at the start of one.
+      terminal.write(`${terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${failureLine(error)}\r\n`);
+      return;
+    }
     terminal.write('Press Enter to play again.');
     await new Promise((resolve) => {
       keyboard.onEnter = resolve;

@@ -4,17 +4,25 @@
 // page plays online, and the console says so in a warning.
 'use strict';
 
-// Warns that the game will not play offline, and why.
-function warnOnline(why) {
-  console.warn(`tictactoe will not play offline: ${why}`);
+// The warning that the game will not play offline.
+const ONLINE_ONLY = 'tictactoe will not play offline: its service worker could not install';
+
+// Warns that the game will not play offline, and why, when it is not
+// plain.
+function warnOnline(why = '') {
+  console.warn(why ? `${ONLINE_ONLY} (${why})` : ONLINE_ONLY);
 }
 
-if ('serviceWorker' in navigator) {
+if (!('serviceWorker' in navigator)) {
+  // A browser without them, or a page not served over https or from
+  // localhost.
+  warnOnline('this browser or host has no service workers');
+} else {
   navigator.serviceWorker.register('service-worker.js').then((registration) => {
     const worker = registration.installing;
     worker?.addEventListener('statechange', () => {
       if (worker.state === 'redundant' && registration.active === null) {
-        warnOnline('its service worker could not install');
+        warnOnline();
       }
     });
   }, (error) => warnOnline(error.message));

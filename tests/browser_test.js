@@ -154,12 +154,21 @@ async function ctrlD(tab) {
 // clipboard: every line of it reaches the page before the game reads the
 // first. (No browser takes a paste event that a script makes: the text
 // goes in as a paste puts it, with the input event that follows one.)
-async function paste(tab, text) {
-  await tab.evaluate((pasted) => {
+// When timed, a timer set in the same task just before the paste notes in
+// window.timerLate how late it fired: how long the page kept the browser
+// from having a turn.
+async function paste(tab, text, timed = false) {
+  await tab.evaluate((pasted, timer) => {
+    if (timer) {
+      const set = performance.now();
+      setTimeout(() => {
+        window.timerLate = performance.now() - set;
+      }, 0);
+    }
     const field = document.activeElement;
     field.setRangeText(pasted, field.selectionStart, field.selectionEnd, 'end');
     field.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', data: pasted, bubbles: true }));
-  }, text);
+  }, text, timed);
 }
 
 // Returns true when the terminal's screen fits the window's width.
@@ -340,6 +349,26 @@ test('no accessibility rule broken at the menu or during a game', { skip: PAGE_O
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
   assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
 });
+
+// Why a case runs in Chromium alone: it slows the CPU down.
+const SLOWS_CPU = browserName === 'chrome' ? false : 'only Chromium\'s DevTools protocol slows the CPU down';
+
+test('a paste of 2,000 bad entries and a good one leaves the page alive, and the good one is taken',
+  { skip: PAGE_ONLY || SLOWS_CPU }, async () => {
+    const { tab } = await openPage();
+    await startTwoPlayers(tab);
+    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+    // At a third of the speed, the game working through the whole paste in
+    // one task kept a timer waiting 220 to 420 ms here; giving the browser
+    // its turns, 90 to 130.
+    await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: 3 });
+    await paste(tab, `${'0\n'.repeat(2000)}5\n`, true);
+    await tab.waitForFunction(() => window.timerLate !== undefined, { timeout: WAIT_MS });
+    const late = await tab.evaluate(() => window.timerLate);
+    assert.ok(late < 200, `a timer set before the paste fired ${late.toFixed(0)} ms late`);
+    await waitFor(tab, (lines) => lines.join('\n') === pass('    X    ', "Bob's Turn.").join('\n'),
+      'the board after the good entry', 60000);
+  });
 
 // Pages whose game cannot start, or stops, each made so by a function that
 // runs before the page's scripts, with the line that the page then shows.

@@ -61,9 +61,10 @@ async function screen(tab) {
   return lines;
 }
 
-// Waits until the screen satisfies check; fails with the screen otherwise.
-async function waitFor(tab, check, what) {
-  const deadline = Date.now() + WAIT_MS;
+// Waits until the screen satisfies check, at most milliseconds; fails with
+// the screen otherwise.
+async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
+  const deadline = Date.now() + milliseconds;
   let lines = await screen(tab);
   while (!check(lines)) {
     if (Date.now() > deadline) {

@@ -16,6 +16,9 @@ const RUB_OUT = '\b \b';
 const RESET = '\x1bc';
 // The narrowest board line and its prompt fit this many columns.
 const MIN_COLUMNS = 40;
+// The longest that the game works through typed input before the browser
+// gets a turn to paint, run timers and take events, in milliseconds.
+const TURN_MS = 25;
 
 const encoder = new TextEncoder();
 
@@ -103,6 +106,7 @@ class TypedLines {
     this.ended = false;
     this.waiting = null;
     this.onEnter = null;
+    this.turnGiven = performance.now();
     entry.addEventListener('input', () => this.edited());
     entry.addEventListener('keydown', (event) => {
       if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
@@ -125,6 +129,9 @@ class TypedLines {
   // completes and echoes the line still being typed. Once the input has
   // ended, or while a game's end waits for Enter, nothing is kept.
   edited() {
+    // The task of the edit began about now: the game's reads that follow
+    // in it share its time.
+    this.turnGiven = performance.now();
     const lines = this.entry.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
     let rest = lines.pop();
     for (const line of lines) {
@@ -198,7 +205,15 @@ class TypedLines {
   }
 
   // Resolves to at most size bytes of what was sent, or null at the end.
+  // A game that reads one line after another of a long paste gives the
+  // browser a turn once TURN_MS have passed since the edit that sent them
+  // began, or since the last turn; one that waits for a key gives it one
+  // while it waits.
   async read(size) {
+    if (performance.now() - this.turnGiven > TURN_MS) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      this.turnGiven = performance.now();
+    }
     while (this.sent.length === 0 && !this.ended) {
       await new Promise((resolve) => {
         this.waiting = resolve;

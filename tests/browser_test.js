@@ -67,7 +67,7 @@ before(async () => {
   if (SITE) {
     // WebDriver's tab cannot watch a page before it loads: the host puts
     // the watcher of its errors first in the page.
-    site = await serve(pagePath, 0, WEBDRIVER ? withErrorWatcher : null);
+    site = await serve(pagePath, { changePage: WEBDRIVER ? withErrorWatcher : null });
     pageUrl = site.url;
   }
 });

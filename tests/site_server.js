@@ -1,12 +1,13 @@
 // A web host of a test's own for the site's folder, on 127.0.0.1 only: it
 // serves each file of the folder, index.html for the folder itself, and a
 // 404 for anything else. A test may have it change each HTML page it
-// serves.
+// serves, and have it compress its answers with gzip, as hosts do.
 'use strict';
 
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -17,10 +18,12 @@ const TYPES = {
 };
 
 // Resolves to a host of folder at port (any free one when 0), which
-// serves each HTML page as changePage(text) returns it, when given: its
-// url, ending in "/", the paths asked for so far, and close(), which
-// resolves once no connection is left.
-function serve(folder, port = 0, changePage = null) {
+// serves each HTML page as changePage(text) returns it, when given,
+// compresses its answers with gzip for a browser that takes it, when gzip
+// is true, and names the types of files as TYPES does, but for those that
+// types names otherwise: its url, ending in "/", the paths asked for so
+// far, and close(), which resolves once no connection is left.
+function serve(folder, { port = 0, changePage = null, gzip = false, types = {} } = {}) {
   const asked = [];
   const server = http.createServer((request, response) => {
     asked.push(new URL(request.url, 'http://host').pathname);
@@ -31,8 +34,13 @@ function serve(folder, port = 0, changePage = null) {
       return;
     }
     const type = path.extname(name);
-    response.writeHead(200, { 'Content-Type': TYPES[type] || 'application/octet-stream' });
-    response.end(type === '.html' && changePage ? changePage(fs.readFileSync(file, 'utf8')) : fs.readFileSync(file));
+    const headers = { 'Content-Type': { ...TYPES, ...types }[type] || 'application/octet-stream' };
+    let body = type === '.html' && changePage ? changePage(fs.readFileSync(file, 'utf8')) : fs.readFileSync(file);
+    if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      body = zlib.gzipSync(body);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    response.writeHead(200, headers).end(body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -110,13 +110,13 @@ test('with the host gone and the network cut, a reload plays a whole game', asyn
 });
 
 // Resolves to a copy of the site, changed by change(folder), served by a
-// host of its own at port (any free one when 0), whose close() deletes
-// the copy too.
-async function servedCopy(change, port = 0) {
+// host of its own with the options of serve(), whose close() deletes the
+// copy too.
+async function servedCopy(change, options = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-site-copy-'));
   fs.cpSync(siteFolder, folder, { recursive: true });
   change(folder);
-  const copy = await serve(folder, port);
+  const copy = await serve(folder, options);
   return {
     ...copy,
     close: async () => {
@@ -135,7 +135,7 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
       fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<title>tictactoe<', '<title>tictactoE<'));
       execFileSync(process.execPath, [path.join(__dirname, '../web/make_site.js'), folder, ...siteArguments]);
       assert.notEqual(worker(folder), worker(siteFolder), 'the rebuilt site has the same worker');
-    }, Number(new URL(tab.url()).port));
+    }, { port: Number(new URL(tab.url()).port) });
     await tab.setOfflineMode(false);
     await tab.reload();
     await waitInPage((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
@@ -217,3 +217,16 @@ for (const [what, change, line] of BROKEN_SITES) {
     }
   });
 }
+
+test('a host that serves the WebAssembly as bytes of no type: the site still plays', async () => {
+  const copy = await servedCopy(() => {}, { types: { '.wasm': 'application/octet-stream' } });
+  const { page, messages, close } = await openFresh(copy);
+  try {
+    await startTwoPlayers(page);
+    await waitForLast(page, [ANN_WINS[0].turn, DIALOGUE.prompt]);
+    assert.deepEqual(messages.filter((message) => !message.startsWith('warn:')), []);
+  } finally {
+    await close();
+    await copy.close();
+  }
+});

@@ -4,7 +4,8 @@
 // too, and leaves nothing for the browser to fetch. Given SITE_WASM, the
 // name of the WebAssembly's file in the site, it makes the site's page
 // instead: the page's parts marked for the site kept, the WebAssembly
-// fetched from that file, and the service worker registered.
+// fetched from that file, xterm.js in a file of its own beside the page
+// (xterm.js), and the service worker registered.
 //
 // Usage: node make_page.js TEMPLATE PAGE_SCRIPT GAME_SCRIPT GAME_WASM NODE_MODULES OUTPUT [SITE_WASM]
 'use strict';
@@ -13,9 +14,13 @@ const fs = require('fs');
 const path = require('path');
 
 const [template, pageScript, gameScript, gameWasm, modules, output, siteWasm] = process.argv.slice(2);
-// The lines of the template from one marked "<!-- site" to the next
-// "<!-- /site -->", which only the site's page keeps, without them.
-const SITE_PART = /^<!-- site\b.*\n([^]*?)^<!-- \/site -->\n/gm;
+// The lines of the template from one marked "<!-- site" or "<!-- page" to
+// the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
+// first, the one-file page the second, each without its marks.
+const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
+// The file of the site that holds xterm.js and its fit addon, which the
+// browser keeps compiled in its cache.
+const XTERM_FILE = 'xterm.js';
 
 // Returns the text of a file.
 function read(file) {
@@ -64,9 +69,11 @@ const parts = {
   GAME_WASM: JSON.stringify(siteWasm === undefined ? { base64: fs.readFileSync(gameWasm).toString('base64') }
     : { file: siteWasm }),
   PAGE_JS: script(pageScript),
+  XTERM_FILE,
   REGISTER_WORKER_JS: script(path.join(__dirname, 'register_worker.js')),
 };
-const kept = read(template).replace(SITE_PART, (whole, part) => (siteWasm === undefined ? '' : part));
+const site = siteWasm !== undefined;
+const kept = read(template).replace(PART, (whole, kind, part) => ((kind === 'site') === site ? part : ''));
 const page = kept.replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in parts)) {
     throw new Error(`${template}: no part named ${name}`);
@@ -74,3 +81,6 @@ const page = kept.replace(/@([A-Z_]+)@/g, (whole, name) => {
   return parts[name];
 });
 fs.writeFileSync(output, page);
+if (site) {
+  fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE), `${parts.XTERM_JS}\n`);
+}

@@ -16,11 +16,12 @@ check_planted() {
       targets=(tictactoe) pattern='^(transcript|terminal)\.'
       ;;
     web)
-      # The transcripts and the browser test, which sees the screen as a
-      # person does; the terminal tests under node would each wait out a
-      # limit made for an emulator.
-      need em++ /usr/bin/chromium /usr/bin/firefox-esr /usr/bin/WebKitWebDriver xvfb-run xauth
-      targets=(tictactoe web_page) pattern='^(transcript|browser)\.'
+      # The transcripts and the browser test in Chromium, which sees the
+      # screen as a person does (in the other browsers it plays the same
+      # page); the terminal tests under node would each wait out a limit
+      # made for an emulator.
+      need em++ /usr/bin/chromium
+      targets=(tictactoe web_page) pattern='^(transcript\.|browser\.chrome$)'
       ;;
   esac
   copy="$SCRATCH/planted-$preset-${expected##*.}"

@@ -1,0 +1,74 @@
+// Audits the site with Lighthouse in its default mobile profile (a phone
+// on a slow 4G line with a CPU 4x slower), served with gzip on 127.0.0.1 as
+// a host serves it, in the system's Chromium: the median score of RUNS
+// runs in each of the four categories. Prints each category's score and
+// the audits that lost it points; fails below 90 in any category (95 is
+// the goal).
+//
+// Usage: node lighthouse_test.js SITE_FOLDER [RUNS]
+'use strict';
+
+const { BROWSERS } = require('./browsers');
+const { serve } = require('./site_server');
+
+const [siteFolder, runs = '3'] = process.argv.slice(2);
+const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
+const FLOOR = 90;
+
+// Returns the median of numbers.
+function median(numbers) {
+  const sorted = [...numbers].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Resolves to the report of one run of Lighthouse on url, in a Chromium
+// of its own.
+async function audit(lighthouse, chromeLauncher, url) {
+  const { executablePath, options } = BROWSERS.chrome;
+  const chrome = await chromeLauncher.launch({
+    chromePath: executablePath,
+    chromeFlags: ['--headless=new', ...options.args],
+  });
+  try {
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error' });
+    return lhr;
+  } finally {
+    await chrome.kill();
+  }
+}
+
+// Returns the lines that name the audits of a category that lost points.
+function losses(report, category) {
+  return report.categories[category].auditRefs.filter(({ weight, id }) =>
+    weight > 0 && report.audits[id].score !== null && report.audits[id].score < 1)
+    .map(({ id }) => `  ${id}: ${report.audits[id].score} ${report.audits[id].displayValue ?? ''}`.trimEnd());
+}
+
+async function main() {
+  const { default: lighthouse } = await import('lighthouse');
+  const chromeLauncher = await import('chrome-launcher');
+  const host = await serve(siteFolder, { gzip: true });
+  const reports = [];
+  try {
+    for (let run = 0; run < Number(runs); run++) {
+      reports.push(await audit(lighthouse, chromeLauncher, host.url));
+    }
+  } finally {
+    await host.close();
+  }
+  let failed = false;
+  for (const category of CATEGORIES) {
+    const scores = reports.map((report) => Math.round(report.categories[category].score * 100));
+    const score = median(scores);
+    const middle = reports[scores.indexOf(score)];
+    console.log(`${category}: ${score} (runs: ${scores.join(' ')}; at least ${FLOOR}, 95 the goal)`);
+    console.log(losses(middle, category).join('\n') || '  no audit lost points');
+    failed ||= score < FLOOR;
+  }
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

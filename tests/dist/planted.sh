@@ -16,12 +16,12 @@ check_planted() {
       targets=(tictactoe) pattern='^(transcript|terminal)\.'
       ;;
     web)
-      # The transcripts and the browser test in Chromium, which sees the
-      # screen as a person does (in the other browsers it plays the same
-      # page); the terminal tests under node would each wait out a limit
-      # made for an emulator.
+      # The transcripts, and the test expected to fail: the browser test in
+      # Chromium sees the screen as a person does (in the other browsers it
+      # plays the same page); the terminal tests under node would each wait
+      # out a limit made for an emulator.
       need em++ /usr/bin/chromium
-      targets=(tictactoe web_page) pattern='^(transcript\.|browser\.chrome$)'
+      targets=(tictactoe web_page) pattern="^(transcript\\.|${expected//./\\.}\$)"
       ;;
   esac
   copy="$SCRATCH/planted-$preset-${expected##*.}"

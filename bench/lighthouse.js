@@ -2,14 +2,14 @@
 // on a slow 4G line with a CPU 4x slower), served with gzip on 127.0.0.1 as
 // a host serves it, in the system's Chromium: the median score of RUNS
 // runs in each of the four categories. Prints each category's score and
-// the audits that lost it points; fails below 90 in any category (95 is
-// the goal).
+// the audits that lost it points; exits 1 when a category scores below 90
+// (95 is the goal).
 //
-// Usage: node lighthouse_test.js SITE_FOLDER [RUNS]
+// Usage: node bench/lighthouse.js SITE_FOLDER [RUNS]
 'use strict';
 
-const { BROWSERS } = require('./browsers');
-const { serve } = require('./site_server');
+const { BROWSERS } = require('../tests/browsers');
+const { serve } = require('../tests/site_server');
 
 const [siteFolder, runs = '3'] = process.argv.slice(2);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];

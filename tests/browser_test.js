@@ -7,8 +7,8 @@
 // script.
 //
 // WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.js),
-// which sees no request of the page: there, the cases that need to see
-// them are skipped.
+// which sees no request of the page and runs no script of the test's
+// before the page's: there, the cases that need either are skipped.
 //
 // Usage: node browser_test.js chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
 'use strict';
@@ -29,10 +29,10 @@ const EMPTY = ' '.repeat(9);
 const SITE = fs.statSync(pagePath).isDirectory();
 // WebKit's tab, which sees no request and no event of the page.
 const WEBDRIVER = browserName === 'webkit';
-// Why a case does not run: on the site, where it would test the same page
-// again; on WebKit, where the test sees no request; off Chromium, which
-// alone emulates a phone.
-const PAGE_ONLY = SITE ? 'the site\'s page is the one-file page\'s, tested there' : false;
+// Why a case does not run: on the site, where it would test the same
+// page's script again; on WebKit, where the test sees no request and runs
+// nothing first; off Chromium, which alone emulates a phone.
+const PAGE_ONLY = SITE ? 'the site runs the one-file page\'s script, tested there' : false;
 const SEES_REQUESTS = WEBDRIVER ? 'WebDriver shows no request of the page' : false;
 const PHONE_ONLY = browserName === 'chrome' ? false : 'a phone is emulated by Chromium';
 const RUNS_FIRST = WEBDRIVER ? 'WebDriver runs no script of the test\'s before the page\'s' : false;
@@ -330,16 +330,36 @@ test('Backspace rubs the character off the screen; the cursor stands after the e
   await waitForLast(tab, DIALOGUE.xName);
 });
 
-test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  for (const [width, height] of [[360, 640], [640, 360], [360, 320]]) {
-    await tab.setViewport({ width, height });
-    await tab.waitForFunction(() => document.querySelector('.xterm-screen')
-      .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
+// Resolves to the size of the terminal's text, in CSS pixels.
+function fontPixels(tab) {
+  return tab.$eval('.xterm-rows', (rows) => parseFloat(getComputedStyle(rows).fontSize));
+}
+
+test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal and its text',
+  { skip: PAGE_ONLY }, async () => {
+    const { tab } = await openPage();
     await waitForScreen(tab, MENU);
-  }
-});
+    // Each window's size, and the text's size at which 40 columns fit it.
+    for (const [width, height, pixels] of [[360, 640, 14], [640, 360, 16], [360, 320, 14], [320, 480, 12]]) {
+      await tab.setViewport({ width, height });
+      await tab.waitForFunction(() => document.querySelector('.xterm-screen')
+        .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
+      await waitForScreen(tab, MENU);
+      // WebKit's window keeps a width of its own below some size.
+      if (await tab.evaluate(() => document.documentElement.clientWidth) === width) {
+        assert.equal(await fontPixels(tab), pixels, `the text's size in a window ${width} pixels wide`);
+      }
+    }
+  });
+
+test('where the browser lacks Uint8Array.fromBase64, the page decodes its WebAssembly itself',
+  { skip: PAGE_ONLY || RUNS_FIRST }, async () => {
+    const { tab } = await openPage(1024, 768, null, () => {
+      delete Uint8Array.fromBase64;
+    });
+    await startTwoPlayers(tab);
+    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+  });
 
 test('no accessibility rule broken at the menu or during a game', { skip: PAGE_ONLY }, async () => {
   const { tab } = await openPage();
@@ -524,6 +544,7 @@ const SOFT_KEYBOARD_GAME = [
 test('a phone\'s soft keyboard plays a whole game, each character reaching the game once',
   { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
     const { tab, keyboard } = await openOnPhone();
+    assert.equal(await fontPixels(tab), 16, 'the text\'s size 412 pixels wide');
     for (const [typing, text, lineEnd, shown] of SOFT_KEYBOARD_GAME) {
       await keyboard[typing](text);
       if (lineEnd !== null) {
@@ -541,6 +562,7 @@ test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open,
     const { tab } = await openPage(0, 0, narrow);
     await startTwoPlayers(tab);
     await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+    assert.equal(await fontPixels(tab), 12, 'the text\'s size 320 pixels wide');
     // The soft keyboard takes about half the height.
     await tab.setViewport({ ...narrow.viewport, height: 320 });
     await tab.keyboard.type('7');

@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 # script $3 applied to the file $2, and fails unless the tests that play
 # the built game then fail, the test $4 among them.
 check_planted() {
-  local preset="$1" file="$2" fault="$3" expected="$4" copy log targets pattern
+  local preset="$1" file="$2" fault="$3" expected="$4" copy log targets pattern configure=()
   case "$preset" in
     windows)
       need x86_64-w64-mingw32-g++-posix "$wine_loader"
@@ -20,8 +20,11 @@ check_planted() {
       # Chromium sees the screen as a person does (in the other browsers it
       # plays the same page); the terminal tests under node would each wait
       # out a limit made for an emulator.
+      # Of the browser test, the first case alone: with the fault, each case
+      # waits out its limit for a screen that never comes.
       need em++ /usr/bin/chromium
       targets=(tictactoe web_page) pattern="^(transcript\\.|${expected//./\\.}\$)"
+      configure=(-DTICTACTOE_BROWSER_CASES='^a two-player game to a win')
       ;;
   esac
   copy="$SCRATCH/planted-$preset-${expected##*.}"
@@ -34,7 +37,7 @@ check_planted() {
   if cmp -s "$SOURCE_DIR/$file" "$copy/$file"; then
     fail "the planted fault '$fault' changed nothing in $file"
   fi
-  (cd "$copy" && cmake --preset "$preset" > /dev/null &&
+  (cd "$copy" && cmake --preset "$preset" "${configure[@]}" > /dev/null &&
     cmake --build --preset "$preset" --target "${targets[@]}" > /dev/null)
   if log=$(cd "$copy" && ctest --preset "$preset" -R "$pattern" 2>&1); then
     fail "the $preset tests pass on a game with the fault '$fault' in $file" "$log"

@@ -18,9 +18,9 @@ check_contents() {
   if ! grep -qx "/usr/share/licenses/$name/LICENSE" <<< "$listing"; then
     fail "the package has no /usr/share/licenses/$name/LICENSE" "$listing"
   fi
-  mkdir -p "$SCRATCH/rpm-files"
-  rpm2cpio "$rpm_file" | (cd "$SCRATCH/rpm-files" && cpio -idu --quiet "./usr/share/doc/$name/README")
-  players_text "$SCRATCH/rpm-files/usr/share/doc/$name/README"
+  mkdir -p "$SCRATCH/rpm-unpacked"
+  rpm2cpio "$rpm_file" | (cd "$SCRATCH/rpm-unpacked" && cpio -idu --quiet "./usr/share/doc/$name/README")
+  players_text "$SCRATCH/rpm-unpacked/usr/share/doc/$name/README"
   echo "$listing"
   rpm -qp --requires "$rpm_file"
 }

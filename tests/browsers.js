@@ -121,6 +121,6 @@ async function startTwoPlayers(tab) {
 const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
 
 module.exports = {
-  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, enter, launch, screen, startTwoPlayers, waitFor, waitForLast,
-  waitForScreen, waitForText,
+  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+  waitForText,
 };

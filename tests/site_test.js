@@ -142,7 +142,7 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
       'the rebuilt site\'s cache alone', first);
     await tab.reload();
     await waitForLast(tab, DIALOGUE.menu);
-    assert.equal(await tab.title(), 'tictactoE', 'the page is the first site\'s');
+    assert.equal(await tab.title(), 'tictactoE', 'the page is still the first site\'s');
   });
 
 // Opens the copy of the site served by host in a tab of a fresh browser

@@ -29,6 +29,11 @@ module.exports = [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
   },
   {
+    // Scripts of the page that node loads as modules too.
+    files: ['web/line_input.js', 'web/game_screen.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser, module: 'writable' } },
+  },
+  {
     files: ['web/service_worker.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
   },

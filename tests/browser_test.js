@@ -401,7 +401,7 @@ const FAILING_PAGES = [
   }, 'The game could not start: its WebAssembly could not be instantiated (planted).'],
   ['a game that throws, as its terminal fails', () => {
     // The terminal's class, as xterm.js's script makes it a global, with a
-    // write that fails on the game's bytes.
+    // write that fails on the game's menu.
     let terminalClass;
     Object.defineProperty(globalThis, 'Terminal', {
       configurable: true,
@@ -410,7 +410,7 @@ const FAILING_PAGES = [
         terminalClass = value;
         const { write } = value.prototype;
         value.prototype.write = function failingWrite(data, ...rest) {
-          if (data instanceof Uint8Array) {
+          if (String(data).includes('Select Game Mode.')) {
             throw new Error('the terminal failed');
           }
           return write.call(this, data, ...rest);

@@ -68,6 +68,8 @@ const parts = {
   GAME_JS: script(gameScript),
   GAME_WASM: JSON.stringify(siteWasm === undefined ? { base64: fs.readFileSync(gameWasm).toString('base64') }
     : { file: siteWasm }),
+  LINE_INPUT_JS: script(path.join(__dirname, 'line_input.js')),
+  GAME_SCREEN_JS: script(path.join(__dirname, 'game_screen.js')),
   PAGE_JS: script(pageScript),
   XTERM_FILE,
   REGISTER_WORKER_JS: script(path.join(__dirname, 'register_worker.js')),

@@ -1,26 +1,21 @@
 // The page's side of the game: a terminal (xterm.js) that fits the window,
-// lines typed in an entry field of the page's own and echoed in the
-// terminal, and one run of the game after another, each a fresh instance
-// with an empty board.
-/* global Terminal, FitAddon, createTictactoe, GAME_WASM */
+// lines typed in an entry field of the page's own and shown in the
+// terminal (line_input.js), taps on the board and the menu answered as
+// typed, the game's lines told to a screen reader (game_screen.js), and one
+// run of the game after another, each a fresh instance with an empty
+// board.
+/* global Terminal, FitAddon, createTictactoe, GAME_WASM, LineInput, UNICODE_WIDTHS, Speech, TEXTS, promptKind,
+   tapAnswer */
 'use strict';
 
-// Characters of the field's text that the game never gets: every control
-// character but the line end.
-// eslint-disable-next-line no-control-regex
-const CONTROLS = /[\0-\x09\x0b-\x1f\x7f]/g;
-// BS, space, BS: rubs out the character left of the cursor.
-const RUB_OUT = '\b \b';
 // ESC c: resets the terminal, blanking the screen and the scrollback, in
 // its turn after what was written before it.
 const RESET = '\x1bc';
 // The narrowest board line and its prompt fit this many columns.
 const MIN_COLUMNS = 40;
-// The longest that the game works through typed input before the browser
-// gets a turn to paint, run timers and take events, in milliseconds.
-const TURN_MS = 25;
-
-const encoder = new TextEncoder();
+// A tap this soon after the last, in milliseconds, is the second of a
+// double tap, which answers nothing.
+const DOUBLE_TAP_MS = 400;
 
 // Returns the bytes that the base64 text stands for: at once where the
 // browser decodes base64 itself, a character at a time elsewhere.
@@ -45,17 +40,22 @@ function fontSize() {
 
 // Makes the terminal in the element id, fitting the window now and when it
 // changes size (a phone turned, its soft keyboard opened); returns it. It
-// shows the game and reads it aloud; the keyboard goes to the entry field.
+// shows the game, laying characters out as the typed line counts them;
+// the keyboard goes to the entry field, and a screen reader reads the
+// page's log.
 function openTerminal(id) {
   const terminal = new Terminal({
+    // For the widths of characters, which it calls proposed.
+    allowProposedApi: true,
     convertEol: true,
     cursorBlink: true,
     // The entry field has the focus: the cursor shows where its text goes.
     cursorInactiveStyle: 'block',
     disableStdin: true,
     fontSize: fontSize(),
-    screenReaderMode: true,
   });
+  terminal.unicode.register(UNICODE_WIDTHS);
+  terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   terminal.open(document.getElementById(id));
@@ -91,150 +91,94 @@ function takeKeyboard(entry, terminal) {
   entry.focus();
 }
 
-// The keyboard as the game's standard input, a line at a time as at a
-// terminal. The line being typed is the entry field's text, however the
-// browser edits it: keys, a phone's soft keyboard with its suggestions and
-// compositions, a paste. The terminal echoes it as it changes, a line end
-// sends it, and Ctrl-D sends it without a line end, or ends the input on
-// an empty line.
-class TypedLines {
-  constructor(terminal, entry) {
-    this.terminal = terminal;
-    this.entry = entry;
-    this.shown = '';
-    this.sent = [];
-    this.ended = false;
-    this.waiting = null;
-    this.onEnter = null;
-    this.turnGiven = performance.now();
-    entry.addEventListener('input', () => this.edited());
-    entry.addEventListener('keydown', (event) => {
-      if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
-        event.preventDefault();
-        this.endOfInput();
-      }
-    });
-  }
-
-  // Starts a fresh input for the next run of the game.
-  reset() {
-    this.entry.value = '';
-    this.shown = '';
-    this.sent = [];
-    this.ended = false;
-    this.onEnter = null;
-  }
-
-  // Takes the field's text after a change: sends each line that a line end
-  // completes and echoes the line still being typed. Once the input has
-  // ended, or while a game's end waits for Enter, nothing is kept.
-  edited() {
-    // The task of the edit began about now: the game's reads that follow
-    // in it share its time.
-    this.turnGiven = performance.now();
-    const lines = this.entry.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
-    let rest = lines.pop();
-    for (const line of lines) {
-      this.enter(line);
+// Returns the line input of the entry field, shown in terminal: the
+// field's edits and Ctrl-D go to it.
+function readField(entry, terminal) {
+  const input = new LineInput(terminal, entry);
+  entry.addEventListener('input', () => input.edited());
+  entry.addEventListener('keydown', (event) => {
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
+      event.preventDefault();
+      input.endOfInput();
     }
-    if (this.ended || this.onEnter !== null) {
-      rest = '';
-    }
-    // The field is left alone while it holds only the line being typed, as
-    // a phone's keyboard may be composing in it.
-    if (this.entry.value !== rest) {
-      this.entry.value = rest;
-    }
-    this.echo(rest);
-  }
-
-  // Takes a line ended by Enter.
-  enter(line) {
-    if (this.onEnter !== null) {
-      this.onEnter();
-    } else if (!this.ended) {
-      this.echo(line);
-      this.terminal.write('\r\n');
-      this.shown = '';
-      this.send(`${line}\n`);
-    }
-  }
-
-  // Ctrl-D: sends the line typed so far without a line end, or ends the
-  // input when nothing is typed.
-  endOfInput() {
-    if (this.ended || this.onEnter !== null) {
-      return;
-    }
-    if (this.entry.value === '') {
-      this.ended = true;
-      this.wake();
-    } else {
-      const line = this.entry.value;
-      this.entry.value = '';
-      this.shown = '';
-      this.send(line);
-    }
-  }
-
-  // Shows text as the line being typed: rubs out the characters of the
-  // line shown that differ from it, then writes the rest of it.
-  echo(text) {
-    const shown = [...this.shown];
-    const typed = [...text];
-    let same = 0;
-    while (same < shown.length && same < typed.length && shown[same] === typed[same]) {
-      same++;
-    }
-    this.terminal.write(RUB_OUT.repeat(shown.length - same) + typed.slice(same).join(''));
-    this.shown = text;
-  }
-
-  // Sends text to the game.
-  send(text) {
-    this.sent.push(encoder.encode(text));
-    this.wake();
-  }
-
-  wake() {
-    if (this.waiting !== null) {
-      const waiting = this.waiting;
-      this.waiting = null;
-      waiting();
-    }
-  }
-
-  // Resolves to at most size bytes of what was sent, or null at the end.
-  // A game that reads one line after another of a long paste gives the
-  // browser a turn once TURN_MS have passed since the edit that sent them
-  // began, or since the last turn; one that waits for a key gives it one
-  // while it waits.
-  async read(size) {
-    if (performance.now() - this.turnGiven > TURN_MS) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      this.turnGiven = performance.now();
-    }
-    while (this.sent.length === 0 && !this.ended) {
-      await new Promise((resolve) => {
-        this.waiting = resolve;
-      });
-    }
-    if (this.sent.length === 0) {
-      return null;
-    }
-    const bytes = this.sent.shift();
-    if (bytes.length > size) {
-      this.sent.unshift(bytes.subarray(size));
-    }
-    return bytes.subarray(0, size);
-  }
+  });
+  return input;
 }
 
-// Hands what the game writes to the terminal; returns 0, as the terminal
-// takes every byte. The game's memory is reused, so the bytes are copied.
-function writeOutput(terminal, bytes) {
-  terminal.write(bytes.slice());
-  return 0;
+// Returns a function that adds a line to the page's log (id), which a
+// screen reader reads as each line comes; called with null, it empties the
+// log.
+function openLog(id) {
+  const log = document.getElementById(id);
+  return (line) => {
+    if (line === null) {
+      log.replaceChildren();
+      return;
+    }
+    const paragraph = document.createElement('p');
+    paragraph.textContent = line;
+    log.append(paragraph);
+  };
+}
+
+// Tells the game's lines to the log, with the prompt that each wait for
+// input ends at, and sets the entry field's keyboard to the prompt's: a
+// number pad at the menu and at a position prompt. Returns a function
+// that tells which prompt the game waits at ('menu', 'position', 'name' or
+// null), while it waits.
+function followGame(input, entry, tell) {
+  const speech = new Speech(tell);
+  let lastLine = '';
+  let kind = null;
+  input.onLine = (line) => {
+    lastLine = line;
+    speech.line(line);
+  };
+  input.onWaiting = (begun) => {
+    if (begun !== '') {
+      tell(begun);
+    }
+    kind = promptKind(lastLine, begun);
+    entry.inputMode = kind === 'menu' || kind === 'position' ? 'numeric' : 'text';
+  };
+  return () => (input.lineAwaited ? kind : null);
+}
+
+// Returns the lines of the terminal's screen, without the spaces at their
+// ends, and the line and column of the screen at the point of event.
+function screenAt(terminal, event) {
+  const buffer = terminal.buffer.active;
+  const lines = Array.from({ length: terminal.rows }, (_, row) =>
+    buffer.getLine(buffer.viewportY + row)?.translateToString(true) ?? '');
+  const { left, top, width, height } = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+  const line = Math.floor(((event.clientY - top) / height) * terminal.rows);
+  const column = Math.floor(((event.clientX - left) / width) * terminal.cols);
+  return { lines, line, column };
+}
+
+// Plays a tap or click as typed: on a board's cell at a position prompt,
+// that cell's number; on the menu's first or second line, that mode; at
+// the end of a game, anywhere, Enter. Anything else, and the second tap of
+// a double tap, types nothing.
+function playTaps(terminal, input, awaited) {
+  let lastTap = -Infinity;
+  document.addEventListener('click', (event) => {
+    const double = event.timeStamp - lastTap < DOUBLE_TAP_MS;
+    lastTap = event.timeStamp;
+    if (double) {
+      return;
+    }
+    if (input.onEnter !== null) {
+      input.onEnter();
+      return;
+    }
+    const kind = awaited();
+    const { lines, line, column } = screenAt(terminal, event);
+    const answer = kind === null ? null : tapAnswer(kind, lines, line, column);
+    if (answer !== null) {
+      input.enterInstead(String(answer));
+    }
+  });
 }
 
 // A failure that keeps the game from starting, in the words that tell a
@@ -256,7 +200,7 @@ function failureLine(error) {
 // Runs the game, compiled, once from its menu in a new instance; resolves
 // to its exit status when it has returned, and fails when it cannot
 // start or stops with an error.
-function playOnce(compiledGame, keyboard) {
+function playOnce(compiledGame, input) {
   let instanceFailed;
   const noInstance = new Promise((resolve, reject) => {
     instanceFailed = (error) => reject(new StartFailure(`its WebAssembly could not be instantiated (${error.message})`));
@@ -269,10 +213,14 @@ function playOnce(compiledGame, keyboard) {
         () => {});
       return {};
     },
-    readInput: (size) => keyboard.read(size),
+    readInput: (size) => input.read(size),
     // xterm.js takes the escape sequences of an xterm.
     terminalType: () => 'xterm',
-    writeOutput: (bytes) => writeOutput(terminal, bytes),
+    // The terminal takes every byte.
+    writeOutput: (bytes) => {
+      input.output(bytes);
+      return 0;
+    },
   }).then((game) => game.ccall('main', 'number', [], [], { async: true }));
   return compiledGame.then(() => Promise.race([played, noInstance]));
 }
@@ -319,22 +267,26 @@ const terminal = openTerminal('terminal');
 // eslint-disable-next-line no-unused-vars
 async function playForever() {
   const entry = document.getElementById('entry');
-  const keyboard = new TypedLines(terminal, entry);
+  const input = readField(entry, terminal);
+  const tell = openLog('log');
+  playTaps(terminal, input, followGame(input, entry, tell));
   takeKeyboard(entry, terminal);
   for (;;) {
-    keyboard.reset();
+    input.reset();
+    tell(null);
     try {
-      await playOnce(compiledGame, keyboard);
+      await playOnce(compiledGame, input);
     } catch (error) {
       console.error(error);
+      const line = failureLine(error);
       // CR LF: a new line, unless the cursor stands at the start of one.
-      terminal.write(`${terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${failureLine(error)}\r\n`);
+      terminal.write(`${terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${line}\r\n`);
+      tell(line);
       return;
     }
-    terminal.write('Press Enter to play again.');
-    await new Promise((resolve) => {
-      keyboard.onEnter = resolve;
-    });
+    terminal.write(TEXTS.again);
+    tell(TEXTS.again);
+    await input.enterPressed();
     terminal.write(RESET);
   }
 }

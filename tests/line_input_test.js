@@ -1,0 +1,159 @@
+// The page's line input without a browser: edits of the entry field
+// against the bytes that the game gets and what the terminal then shows,
+// on xterm.js's own terminal without a screen (@xterm/headless), laying
+// characters out as the page's does.
+//
+// Usage: node --test tests/line_input_test.js
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { Terminal } = require('@xterm/headless');
+const { LineInput, UNICODE_WIDTHS } = require('../web/line_input');
+
+// ESC c: the terminal reset that the page writes between two games.
+const RESET = '\x1bc';
+const NAME = 'Enter Your Name:';
+const MODE = 'Select Game Mode.';
+
+// Returns a line input typed into a field of its own and shown on a
+// terminal columns wide, set up as the page sets up its own.
+function openInput(columns) {
+  const terminal = new Terminal({ cols: columns, rows: 12, allowProposedApi: true, convertEol: true });
+  terminal.unicode.register(UNICODE_WIDTHS);
+  terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
+  const field = { value: '' };
+  return { terminal, field, input: new LineInput(terminal, field) };
+}
+
+// Resolves to the terminal's lines once it has taken everything written
+// to it, without the spaces at their ends and the empty lines below the
+// last.
+async function screen(terminal) {
+  await new Promise((resolve) => terminal.write('', resolve));
+  const buffer = terminal.buffer.active;
+  const lines = Array.from({ length: buffer.length }, (_, row) => buffer.getLine(row).translateToString(true).trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines;
+}
+
+// Returns the text of what was sent to the game and not yet read.
+function sent(input) {
+  return input.sent.map((bytes) => Buffer.from(bytes).toString()).join('');
+}
+
+// What each step of a case does: the game writes, the field's text becomes
+// the text given (a key, a composition, a paste, Backspace: the browser's
+// edit, whatever it was), Ctrl-D is pressed, a game ends and waits for
+// Enter, a fresh game begins; or what must hold then: the screen's lines,
+// what the game has been sent.
+const STEPS = {
+  game: ({ input }, text) => input.output(new TextEncoder().encode(text)),
+  field: ({ field, input }, text) => {
+    field.value = text;
+    input.edited();
+  },
+  ctrlD: ({ input }) => input.endOfInput(),
+  gameOver: (opened) => {
+    opened.entered = false;
+    opened.input.enterPressed().then(() => {
+      opened.entered = true;
+    });
+  },
+  newGame: ({ terminal, input }) => {
+    terminal.write(RESET);
+    input.reset();
+  },
+};
+const CHECKS = {
+  screen: async ({ terminal }, lines) => assert.deepEqual(await screen(terminal), lines),
+  sent: ({ input }, text) => assert.equal(sent(input), text),
+  entered: async (opened, entered) => {
+    await Promise.resolve();
+    assert.equal(opened.entered, entered);
+  },
+};
+
+// Each case: the terminal's width and the steps, in order.
+const CASES = [
+  ['keys, one by one, and Enter', 40, [
+    ['game', NAME], ['field', 'A'], ['field', 'An'], ['field', 'Ann'], ['screen', [`${NAME}Ann`]], ['sent', ''],
+    ['field', 'Ann\n'], ['sent', 'Ann\n'], ['field', ''], ['game', 'next'], ['screen', [`${NAME}Ann`, 'next']]]],
+  ['a composition replaced by what it composed', 40, [
+    ['game', NAME], ['field', 'li'], ['field', '李'], ['field', '李明'], ['screen', [`${NAME}李明`]],
+    ['field', '李明\n'], ['sent', '李明\n']]],
+  ['a paste of lines, with CR LF and CR line ends and control characters', 40, [
+    ['game', `${MODE}\n`], ['field', '2\r\nAnn\rB\to\x07b'], ['sent', '2\nAnn\n'], ['screen', [MODE, '2', 'Ann', 'Bob']]]],
+  ['Backspace', 40, [
+    ['game', NAME], ['field', 'Bobb'], ['field', 'Bob'], ['screen', [`${NAME}Bob`]], ['field', ''],
+    ['screen', [NAME]]]],
+  ['characters two columns wide, rubbed out and typed over', 40, [
+    ['game', NAME], ['field', '李明华'], ['field', '李明'], ['screen', [`${NAME}李明`]], ['field', ''],
+    ['field', 'Ann'], ['screen', [`${NAME}Ann`]], ['field', 'Ann😀'], ['field', 'Ann'], ['field', 'Annie'],
+    ['screen', [`${NAME}Annie`]], ['field', 'Annie\n'], ['sent', 'Annie\n']]],
+  ['combining marks', 40, [
+    ['game', NAME], ['field', 'Rene\u0301e'], ['screen', [`${NAME}Rene\u0301e`]], ['field', 'Rene\u0301'],
+    ['field', 'Rene'], ['field', 'Renx'], ['screen', [`${NAME}Renx`]]]],
+  ['a line that wraps, rubbed out to its first row and past its start', 20, [
+    ['game', NAME], ['field', 'a'.repeat(30)], ['screen', [`${NAME}aaaa`, 'a'.repeat(20), 'a'.repeat(6)]],
+    ['field', 'a'.repeat(5)], ['screen', [`${NAME}aaaa`, 'a']], ['field', 'a'.repeat(4)],
+    ['screen', [`${NAME}aaaa`]], ['field', ''], ['screen', [NAME]], ['field', 'Ann'], ['screen', [`${NAME}Ann`]]]],
+  ['a wide character that does not fit the row\'s last column', 20, [
+    ['game', 'Your move, 19 long:'], ['field', '李'], ['screen', ['Your move, 19 long:', '李']], ['field', ''],
+    ['field', 'ab'], ['screen', ['Your move, 19 long:a', 'b']], ['field', 'a'], ['screen', ['Your move, 19 long:a']]]],
+  ['Ctrl-D on a typed line: sent without a line end, and kept on the screen', 40, [
+    ['game', 'X:'], ['field', 'Ann'], ['ctrlD'], ['sent', 'Ann'], ['game', 'O;'], ['field', 'Bobb'],
+    ['field', ''], ['screen', ['X:AnnO;']]]],
+  ['Ctrl-D on an empty line: the end of the input; nothing typed after it is kept', 40, [
+    ['game', 'X:'], ['ctrlD'], ['field', 'Ann\n'], ['sent', ''], ['screen', ['X:']]]],
+  ['lines typed ahead of the game: the line being typed follows its output', 40, [
+    ['game', 'Pick:'], ['field', '5\n7\n8'], ['sent', '5\n7\n'], ['game', 'Taken.\nPick:'],
+    ['screen', ['Pick:5', '7', 'Taken.', 'Pick:8']], ['field', ''], ['screen', ['Pick:5', '7', 'Taken.', 'Pick:']]]],
+  ['the end of a game: only Enter counts, and a fresh game keeps nothing typed before it', 40, [
+    ['game', 'Won.\n'], ['field', '5\n6\n7'], ['gameOver'], ['field', '9'], ['screen', ['Won.', '5', '6']],
+    ['entered', false], ['field', '\n'], ['entered', true], ['newGame'], ['sent', ''], ['screen', []],
+    ['game', NAME], ['field', 'A'], ['screen', [`${NAME}A`]]]],
+];
+
+for (const [name, columns, steps] of CASES) {
+  test(name, async () => {
+    const opened = openInput(columns);
+    for (const [index, [kind, argument]] of steps.entries()) {
+      const check = CHECKS[kind];
+      if (check) {
+        await check(opened, argument, `step ${index + 1}`);
+      } else {
+        STEPS[kind](opened, argument);
+      }
+    }
+  });
+}
+
+test('the game reads at most the size it asks for, then the rest, then the end of input', async () => {
+  const { field, input } = openInput(40);
+  field.value = 'Ann\n';
+  input.edited();
+  input.endOfInput();
+  const text = async (size) => {
+    const bytes = await input.read(size);
+    return bytes === null ? null : Buffer.from(bytes).toString();
+  };
+  assert.deepEqual([await text(2), await text(10), await text(10)], ['An', 'n\n', null]);
+});
+
+test('a game that waits is woken by the line that it waits for, and told what its prompt was', async () => {
+  const { field, input } = openInput(40);
+  const prompts = [];
+  input.onWaiting = (prompt) => prompts.push(prompt);
+  input.output('Name:');
+  const read = input.read(100);
+  await Promise.resolve();
+  assert.ok(input.lineAwaited);
+  field.value = 'Ann\n';
+  input.edited();
+  assert.equal(Buffer.from(await read).toString(), 'Ann\n');
+  assert.deepEqual(prompts, ['Name:']);
+  assert.ok(!input.lineAwaited);
+});

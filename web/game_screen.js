@@ -1,0 +1,118 @@
+// What the page knows of the game's screen: the texts that the game writes
+// and the page answers, which prompt the game waits at, where a drawn
+// board's cells are, and the lines of the game as a screen reader should
+// hear them, the board as its marks.
+//
+// The page loads this file as a script; node loads it as a module.
+'use strict';
+
+// The game's texts, as it writes them, and the page's own between games.
+const TEXTS = {
+  menu: ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'],
+  name: 'Enter Your Name:',
+  xName: 'Enter X Player Name:',
+  oName: 'Enter O Player Name;',
+  prompt: 'Select Your Position (1 - 9):',
+  again: 'Press Enter to play again.',
+};
+// A drawn board's lines: the line above and below each row of cells, the
+// row itself, whose marks stand in columns 3, 10 and 17, and the line
+// between two rows.
+const SPACER = '      |      |';
+const CELLS = /^ {3}(.) {2}\| {3}(.) {2}\| {3}(.)$/;
+const RULE = '-'.repeat(20);
+// The board's lines from its top, each with the row of cells it is part of
+// (null for a rule).
+const BOARD_ROWS = [0, 0, 0, null, 1, 1, 1, null, 2, 2, 2];
+// The columns of each column of cells, the bars between them left out.
+const BOARD_COLUMNS = [[0, 6], [7, 13], [14, 20]];
+
+// Returns what the game waits for, given its last whole line and the line
+// that it has begun: 'menu', 'position' or 'name', or null for anything
+// else.
+function promptKind(lastLine, begun) {
+  if (begun === '' && lastLine === TEXTS.menu[2]) {
+    return 'menu';
+  }
+  if (begun === TEXTS.prompt) {
+    return 'position';
+  }
+  return [TEXTS.name, TEXTS.xName, TEXTS.oName].includes(begun) ? 'name' : null;
+}
+
+// Returns true when line (without the spaces at its end) is one of a drawn
+// board's, at the given line of the board from its top.
+function boardLine(line, number) {
+  if (BOARD_ROWS[number] === null) {
+    return line === RULE;
+  }
+  return number % 4 === 1 ? CELLS.test(line.padEnd(18)) : line === SPACER;
+}
+
+// Returns the index in lines of the top of the last board drawn in them,
+// or -1 where none is whole.
+function boardTop(lines) {
+  for (let top = lines.length - BOARD_ROWS.length; top >= 0; top--) {
+    if (BOARD_ROWS.every((row, number) => boardLine(lines[top + number].trimEnd(), number))) {
+      return top;
+    }
+  }
+  return -1;
+}
+
+// Returns what a tap answers at the line and column given of the screen's
+// lines, when the game waits for the kind of prompt given: the number of
+// the cell of the last board drawn, or of the menu's line, or null where
+// the tap answers nothing.
+function tapAnswer(kind, lines, line, column) {
+  if (kind === 'menu') {
+    const chosen = [1, 2].find((mode) => lines.lastIndexOf(TEXTS.menu[mode - 1]) === line);
+    return chosen ?? null;
+  }
+  const top = boardTop(lines);
+  if (kind !== 'position' || top < 0) {
+    return null;
+  }
+  const row = BOARD_ROWS[line - top];
+  const cellColumn = BOARD_COLUMNS.findIndex(([from, to]) => column >= from && column < to);
+  return row === undefined || row === null || cellColumn < 0 ? null : row * 3 + cellColumn + 1;
+}
+
+// Returns the marks of a board's row of cells as a screen reader should
+// hear them, each blank cell as "blank": "X, blank, O".
+function marks(line) {
+  return CELLS.exec(line.padEnd(18)).slice(1).map((mark) => (mark === ' ' ? 'blank' : mark)).join(', ');
+}
+
+// The game's lines as a screen reader should hear them: each line as it
+// stands, but a drawn board, which is heard as the marks of its three
+// rows, and the empty lines, which are not heard.
+class Speech {
+  // Tells each line heard to tell.
+  constructor(tell) {
+    this.tell = tell;
+    this.board = [];
+  }
+
+  // Takes the next whole line of the game.
+  line(text) {
+    const line = text.trimEnd();
+    if (!boardLine(line, this.board.length)) {
+      // The strokes of a board left unfinished are not heard.
+      this.board = [];
+    }
+    if (boardLine(line, this.board.length)) {
+      this.board.push(line);
+      if (this.board.length === BOARD_ROWS.length) {
+        [1, 5, 9].forEach((number) => this.tell(marks(this.board[number])));
+        this.board = [];
+      }
+    } else if (line !== '') {
+      this.tell(line);
+    }
+  }
+}
+
+if (typeof module === 'object') {
+  module.exports = { Speech, TEXTS, promptKind, tapAnswer };
+}

@@ -1,0 +1,278 @@
+// The keyboard as the game's standard input, a line at a time as at a
+// terminal. The line being typed is the text of an entry field, however
+// the browser edits it: keys, a phone's soft keyboard with its suggestions
+// and compositions, a paste. The terminal shows it as it changes, redrawn
+// from where it starts whenever more than its end changed, so that the
+// screen holds exactly the text that the game will get, whatever the width
+// of its characters and however many rows it takes. A line end sends it,
+// and Ctrl-D sends it without a line end, or ends the input on an empty
+// line.
+//
+// The page loads this file as a script; node loads it as a module, for the
+// tests: it uses no part of a page. The terminal is anything with write()
+// and cols (xterm.js), the field anything with a value.
+'use strict';
+
+// Characters of the field's text that the game never gets: every control
+// character but the line end.
+// eslint-disable-next-line no-control-regex
+const CONTROLS = /[\0-\x09\x0b-\x1f\x7f]/g;
+// What ends a line of the game's output, or starts one afresh: CR, LF,
+// ESC [ H or ESC [ f (the cursor to the top left corner) and ESC c (the
+// terminal reset).
+// eslint-disable-next-line no-control-regex
+const LINE_BREAK = /\r|\n|\x1b\[[0-9;]*[Hf]|\x1bc/;
+// The other control sequences of the game's output, which move nothing
+// along a line: CSI sequences such as ESC [ 2 J, which erases the screen.
+// eslint-disable-next-line no-control-regex
+const SEQUENCE = /\x1b\[[0-?]*[ -/]*[@-~]/g;
+// ED 0: erases from the cursor to the end of the screen.
+const ERASE_BELOW = '\x1b[J';
+// CR LF: the cursor to the start of the next row.
+const NEW_LINE = '\r\n';
+// The longest that the game works through typed input before the browser
+// gets a turn to paint, run timers and take events, in milliseconds.
+const TURN_MS = 25;
+// Characters that take no column of their own: combining marks, and format
+// characters such as the zero-width joiner (but the soft hyphen).
+const ZERO_WIDTH = /^(?!\u00ad)[\p{Mn}\p{Me}\p{Cf}]$/u;
+// Characters two columns wide: emoji shown as pictures, and the wide and
+// full-width letters and signs of East Asian scripts.
+const TWO_WIDE = /^[\p{Emoji_Presentation}\u1100-\u115f\u2e80-\u303e\u3041-\u33ff\u3400-\u4dbf\u4e00-\u9fff\ua000-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6\u{20000}-\u{2fffd}\u{30000}-\u{3fffd}]$/u;
+
+const encoder = new TextEncoder();
+
+// Returns how many columns of a terminal the character of the code point
+// takes: 0, 1 or 2.
+function cellWidth(codePoint) {
+  if (codePoint < 0x300) {
+    return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ? 0 : 1;
+  }
+  const character = String.fromCodePoint(codePoint);
+  if (ZERO_WIDTH.test(character)) {
+    return 0;
+  }
+  return TWO_WIDE.test(character) ? 2 : 1;
+}
+
+// The widths of cellWidth as xterm.js takes them (its Unicode version
+// provider), so that the terminal lays a line out as this file counts it.
+// A character of no width joins the one before it.
+const UNICODE_WIDTHS = {
+  version: 'tictactoe',
+  wcwidth: cellWidth,
+  charProperties(codePoint, preceding) {
+    const width = cellWidth(codePoint);
+    // xterm.js packs a character's width into bits 1 and 2, and whether it
+    // joins the character before it into bit 0.
+    const before = (preceding >> 1) & 3;
+    if (width === 0 && preceding !== 0 && before !== 0) {
+      return (before << 1) | 1;
+    }
+    return width << 1;
+  },
+};
+
+// Returns where text written from position leaves the cursor, in a
+// terminal columns wide: its row and its column, which is columns itself
+// when the row is full and the next character goes to the next row. A
+// character two columns wide that would not fit goes to the next row.
+function advance(position, text, columns) {
+  let { row, column } = position;
+  for (const character of text) {
+    const width = cellWidth(character.codePointAt(0));
+    if (width > 0 && column + width > columns) {
+      row++;
+      column = 0;
+    }
+    column += width;
+  }
+  return { row, column };
+}
+
+class LineInput {
+  // Reads lines typed into field, showing them in terminal.
+  constructor(terminal, field) {
+    this.terminal = terminal;
+    this.field = field;
+    this.decoder = new TextDecoder();
+    // Called with each whole line of the game's output, and with its last,
+    // unended line when the game waits for input.
+    this.onLine = () => {};
+    this.onWaiting = () => {};
+    this.turnGiven = performance.now();
+    this.reset();
+  }
+
+  // Starts a fresh input for the next run of the game, on a cleared
+  // screen. The prompt is the game's output since its last line break,
+  // which the typed line follows on the screen.
+  reset() {
+    this.field.value = '';
+    this.prompt = '';
+    this.shown = '';
+    this.sent = [];
+    this.ended = false;
+    this.waiting = null;
+    this.onEnter = null;
+  }
+
+  // Resolves when Enter is pressed, typing nothing for the game.
+  enterPressed() {
+    return new Promise((resolve) => {
+      this.onEnter = resolve;
+    });
+  }
+
+  // True when the game waits for a line and none has been sent.
+  get lineAwaited() {
+    return this.waiting !== null;
+  }
+
+  // Takes the field's text after a change: sends each line that a line end
+  // completes and shows the line still being typed. Once the input has
+  // ended, or while a game's end waits for Enter, nothing is kept.
+  edited() {
+    // The task of the edit began about now: the game's reads that follow
+    // in it share its time.
+    this.turnGiven = performance.now();
+    const lines = this.field.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
+    let rest = lines.pop();
+    for (const line of lines) {
+      this.enter(line);
+    }
+    if (this.ended || this.onEnter !== null) {
+      rest = '';
+    }
+    // The field is left alone while it holds only the line being typed, as
+    // a phone's keyboard may be composing in it.
+    if (this.field.value !== rest) {
+      this.field.value = rest;
+    }
+    this.show(rest);
+  }
+
+  // Takes a line ended by Enter.
+  enter(line) {
+    if (this.onEnter !== null) {
+      this.onEnter();
+    } else if (!this.ended) {
+      this.show(line);
+      this.terminal.write(NEW_LINE);
+      this.shown = '';
+      this.prompt = '';
+      this.send(`${line}\n`);
+    }
+  }
+
+  // Sends line as if typed in place of the field's text, which goes.
+  enterInstead(line) {
+    this.field.value = '';
+    this.enter(line);
+  }
+
+  // Ctrl-D: sends the line typed so far without a line end, or ends the
+  // input when nothing is typed.
+  endOfInput() {
+    if (this.ended || this.onEnter !== null) {
+      return;
+    }
+    if (this.field.value === '') {
+      this.ended = true;
+      this.wake();
+    } else {
+      this.send(this.field.value);
+      this.field.value = '';
+      // The text stays on the screen, as the game's output follows it.
+      this.prompt += this.shown;
+      this.shown = '';
+    }
+  }
+
+  // Shows text as the line being typed: what it adds to the end of the
+  // line shown, or else the whole of it in place of that line.
+  show(text) {
+    if (text.startsWith(this.shown)) {
+      this.terminal.write(text.slice(this.shown.length));
+    } else {
+      this.terminal.write(this.hidden() + text);
+    }
+    this.shown = text;
+  }
+
+  // Returns what takes the cursor from the end of the line shown back to
+  // where it starts, and erases the line from there on.
+  hidden() {
+    if (this.shown === '') {
+      return '';
+    }
+    const columns = this.terminal.cols;
+    const start = advance({ row: 0, column: 0 }, this.prompt, columns);
+    const end = advance(start, this.shown, columns);
+    if (start.column === columns) {
+      start.row++;
+      start.column = 0;
+    }
+    // CR, then ESC [ n A (up n rows) and ESC [ n C (right n columns), each
+    // only where n is more than 0, as 0 moves by 1.
+    const up = end.row - start.row;
+    return `\r${up > 0 ? `\x1b[${up}A` : ''}${start.column > 0 ? `\x1b[${start.column}C` : ''}${ERASE_BELOW}`;
+  }
+
+  // Writes the game's output, as text or as the bytes that it writes,
+  // before the line being typed, which then follows it.
+  output(bytes) {
+    const text = typeof bytes === 'string' ? bytes : this.decoder.decode(bytes, { stream: true });
+    this.terminal.write(this.hidden() + text + this.shown);
+    const lines = text.split(LINE_BREAK).map((line) => line.replace(SEQUENCE, ''));
+    lines[0] = this.prompt + lines[0];
+    this.prompt = lines.pop();
+    for (const line of lines) {
+      this.onLine(line);
+    }
+  }
+
+  // Sends text to the game.
+  send(text) {
+    this.sent.push(encoder.encode(text));
+    this.wake();
+  }
+
+  wake() {
+    if (this.waiting !== null) {
+      const waiting = this.waiting;
+      this.waiting = null;
+      waiting();
+    }
+  }
+
+  // Resolves to at most size bytes of what was sent, or null at the end.
+  // A game that reads one line after another of a long paste gives the
+  // browser a turn once TURN_MS have passed since the edit that sent them
+  // began, or since the last turn; one that waits for a key gives it one
+  // while it waits.
+  async read(size) {
+    if (performance.now() - this.turnGiven > TURN_MS) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      this.turnGiven = performance.now();
+    }
+    while (this.sent.length === 0 && !this.ended) {
+      await new Promise((resolve) => {
+        this.waiting = resolve;
+        this.onWaiting(this.prompt);
+      });
+    }
+    if (this.sent.length === 0) {
+      return null;
+    }
+    const bytes = this.sent.shift();
+    if (bytes.length > size) {
+      this.sent.unshift(bytes.subarray(size));
+    }
+    return bytes.subarray(0, size);
+  }
+}
+
+if (typeof module === 'object') {
+  module.exports = { LineInput, UNICODE_WIDTHS, cellWidth };
+}

@@ -20,7 +20,8 @@ const { pathToFileURL } = require('node:url');
 const { serve } = require('./site_server');
 const { withErrorWatcher } = require('./webdriver_tab');
 const {
-  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen, waitForText,
+  ANN_WINS, DIALOGUE, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+  waitForText,
 } = require('./browsers');
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
@@ -40,21 +41,6 @@ const RUNS_FIRST = WEBDRIVER ? 'WebDriver runs no script of the test\'s before t
 // first test.
 let pageUrl = pathToFileURL(pagePath).href;
 let site = null;
-
-// Returns the eleven lines of a board given as nine characters, as a
-// screen shows them: without the spaces at their ends.
-function drawing(cells) {
-  const spacer = '      |      |';
-  const lines = [];
-  for (const top of [0, 3, 6]) {
-    if (top > 0) {
-      lines.push('-'.repeat(20));
-    }
-    const [left, middle, right] = cells.slice(top, top + 3);
-    lines.push(spacer, `   ${left}  |   ${middle}  |   ${right}`.trimEnd(), spacer);
-  }
-  return lines;
-}
 
 // Returns the nine cells of the board drawn on the screen, row by row.
 function cellsShown(lines) {
@@ -233,7 +219,7 @@ test('a computer game to its end, the person taking the first empty cell', { ski
   const { tab } = await openPage();
   await waitForScreen(tab, MENU);
   await enter(tab, '1');
-  await waitForLast(tab, 'Enter Your Name:');
+  await waitForLast(tab, DIALOGUE.name);
   await enter(tab, 'Ann');
   const ended = (lines) => lines[lines.length - 1] === AGAIN;
   const marks = (lines) => cellsShown(lines).replace(/ /g, '').length;
@@ -288,9 +274,9 @@ test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud'
   await waitForLast(tab, DIALOGUE.xName);
   await ctrlD(tab);
   await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName, AGAIN]);
-  // What a screen reader reads: the terminal's lines as text in the page.
-  await tab.waitForFunction((line) => document.querySelector('.xterm-accessibility-tree')
-    ?.textContent.includes(line), { timeout: WAIT_MS }, DIALOGUE.xName);
+  // What a screen reader reads: the page's log of the game's lines.
+  await tab.waitForFunction((line) => document.querySelector('[role="log"]')?.textContent.includes(line),
+    { timeout: WAIT_MS }, AGAIN);
 });
 
 test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game',
@@ -318,16 +304,112 @@ test('lines typed ahead wait for the game, and none is left for the next game', 
   await playAgain(tab);
 });
 
-test('Backspace rubs the character off the screen; the cursor stands after the entry', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
+// At each prompt of a game's start, a line typed, some of it rubbed out,
+// and more typed: the screen shows exactly what then stands typed, and the
+// game gets it. Two columns wide each, the characters of a Chinese name;
+// a letter with a combining accent.
+const RUBBED_OUT = [
+  [MENU[2], '7', 1, '2', ''],
+  [DIALOGUE.xName, '李明华', 3, 'Ann', DIALOGUE.xName],
+  [DIALOGUE.oName, 'Rene\u0301e', 1, 'x', DIALOGUE.oName],
+];
+
+test('Backspace rubs characters off the screen, whatever their width; the cursor stands after the entry',
+  { skip: PAGE_ONLY }, async () => {
+    const { tab } = await openPage();
+    await waitForScreen(tab, MENU);
+    for (const [index, [prompt, typed, rubbed, then, before]] of RUBBED_OUT.entries()) {
+      await waitForLast(tab, prompt);
+      await tab.keyboard.type(typed);
+      await waitForLast(tab, `${before}${typed}`);
+      if (index === 0) {
+        assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
+      }
+      for (let count = 0; count < rubbed; count++) {
+        await tab.keyboard.press('Backspace');
+      }
+      await tab.keyboard.type(then);
+      await waitForLast(tab, `${before}${[...typed].slice(0, -rubbed).join('')}${then}`);
+      await tab.keyboard.press('Enter');
+    }
+    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+  });
+
+// Resolves to the point of the page at the middle of the terminal's cell
+// at the line and the column of its screen given.
+function pointAt(tab, line, column) {
+  return tab.evaluate((row, cell) => {
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const { top, height } = document.querySelectorAll('.xterm-rows > div')[row].getBoundingClientRect();
+    // eslint-disable-next-line no-undef
+    return { x: screen.left + (cell + 0.5) * (screen.width / terminal.cols), y: top + height / 2 };
+  }, line, column);
+}
+
+// Taps the terminal's cell at line and column once (by mouse, or by touch
+// where the tab emulates a phone), or twice as a double tap; waits first
+// long enough that the tap is not the second of a double tap.
+async function tapAt(tab, line, column, { touch = false, count = 1 } = {}) {
+  await new Promise((resolve) => setTimeout(resolve, 450));
+  const { x, y } = await pointAt(tab, line, column);
+  if (!touch) {
+    return tab.mouse.click(x, y, { count });
+  }
+  for (let tap = 0; tap < count; tap++) {
+    await tab.touchscreen.tap(x, y);
+  }
+  return undefined;
+}
+
+// Waits for the screen given, then a little longer, and checks that it
+// still shows it: nothing came late.
+async function stillShows(tab, expected) {
+  await waitForScreen(tab, expected);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(await screen(tab), expected);
+}
+
+// The line and column of each cell of a drawn board, by number.
+const CELL_AT = [null, [1, 3], [0, 10], [2, 17], [5, 3], [4, 12], [6, 14], [9, 0], [8, 11], [10, 19]];
+
+// A two-player game played by taps or clicks alone, but the names: the
+// menu's second line, a tap at a name prompt (nothing), Ann's first cell
+// over a half-typed entry, a double tap, a taken cell, a tap on a bar, the
+// rest to Ann's win, and a tap anywhere to play again.
+async function playByTaps(tab, touch) {
   await waitForScreen(tab, MENU);
+  await tapAt(tab, 1, 5, { touch });
+  await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName]);
+  await tapAt(tab, 0, 3, { touch });
+  await stillShows(tab, [...MENU, '2', DIALOGUE.xName]);
+  await enter(tab, 'Ann');
+  await waitForLast(tab, DIALOGUE.oName);
+  await enter(tab, 'Bob');
+  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
   await tab.keyboard.type('7');
-  await waitForScreen(tab, [...MENU, '7']);
-  assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
-  await tab.keyboard.press('Backspace');
+  await waitForLast(tab, `${PROMPT}7`);
+  await tapAt(tab, ...CELL_AT[1], { touch });
+  await waitForScreen(tab, pass(ANN_WINS_BOARDS[1], "Bob's Turn."));
+  await tapAt(tab, ...CELL_AT[4], { touch, count: 2 });
+  await stillShows(tab, pass(ANN_WINS_BOARDS[2], "Ann's Turn."));
+  await tapAt(tab, ...CELL_AT[4], { touch });
+  const taken = [...drawing(ANN_WINS_BOARDS[2]), "Ann's Turn.", `${PROMPT}4`, 'Please Select An Empty Position.', PROMPT];
+  await waitForScreen(tab, taken);
+  await tapAt(tab, 1, 6, { touch });
+  await tapAt(tab, 3, 3, { touch });
+  await stillShows(tab, taken);
+  for (const [index, cell] of [2, 5, 3].entries()) {
+    await tapAt(tab, ...CELL_AT[cell], { touch });
+    await waitForLast(tab, index < 2 ? [ANN_WINS[index + 3].turn, PROMPT] : AGAIN);
+  }
+  await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
+  await tapAt(tab, 12, 30, { touch });
   await waitForScreen(tab, MENU);
-  await enter(tab, '2');
-  await waitForLast(tab, DIALOGUE.xName);
+}
+
+test('clicks play the menu, the board\'s cells and the next game as typing would', { skip: PAGE_ONLY }, async () => {
+  const { tab } = await openPage();
+  await playByTaps(tab, false);
 });
 
 // Resolves to the size of the terminal's text, in CSS pixels.

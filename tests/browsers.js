@@ -8,14 +8,24 @@ const fs = require('node:fs');
 const puppeteer = require('puppeteer-core');
 const { launchWebKit } = require('./webdriver_tab');
 
-// The game's texts that the tests wait for, as the game writes them.
-const DIALOGUE = {
-  menu: ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'],
-  xName: 'Enter X Player Name:',
-  oName: 'Enter O Player Name;',
-  prompt: 'Select Your Position (1 - 9):',
-  again: 'Press Enter to play again.',
-};
+// The game's texts that the tests wait for: the page's own names for
+// them, which the tests show to match what the game writes.
+const { TEXTS: DIALOGUE } = require('../web/game_screen');
+
+// Returns the eleven lines of a board given as nine characters, as a
+// screen shows them: without the spaces at their ends.
+function drawing(cells) {
+  const spacer = '      |      |';
+  const lines = [];
+  for (const top of [0, 3, 6]) {
+    if (top > 0) {
+      lines.push('-'.repeat(20));
+    }
+    const [left, middle, right] = cells.slice(top, top + 3);
+    lines.push(spacer, `   ${left}  |   ${middle}  |   ${right}`.trimEnd(), spacer);
+  }
+  return lines;
+}
 
 // The longest a test waits for the screen to show what it expects.
 const WAIT_MS = 10000;
@@ -121,6 +131,6 @@ async function startTwoPlayers(tab) {
 const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
 
 module.exports = {
-  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitFor, waitForLast, waitForScreen,
-  waitForText,
+  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast,
+  waitForScreen, waitForText,
 };

@@ -70,6 +70,7 @@ class WebDriverTab {
       down: (key) => this.keys([['keyDown', KEYS[key] || key]]),
       up: (key) => this.keys([['keyUp', KEYS[key] || key]]),
     };
+    this.mouse = { click: (x, y, { count = 1 } = {}) => this.click(x, y, count) };
   }
 
   // Sends a command of the session; resolves to its value.
@@ -87,6 +88,16 @@ class WebDriverTab {
   keys(steps) {
     const actions = steps.map(([type, value]) => ({ type, value }));
     return this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  // Clicks the mouse count times at the point x, y of the page.
+  click(x, y, count) {
+    const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+    const actions = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+      ...Array(count).fill(press).flat()];
+    return this.command('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }],
+    });
   }
 
   async evaluate(fn, ...args) {

@@ -1,0 +1,71 @@
+// What the page reads off the game's screen, without a browser: which
+// prompt the game waits at, what a tap at a place of the screen answers,
+// and what a screen reader hears of the game's lines.
+//
+// Usage: node --test tests/game_screen_test.js
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { Speech, TEXTS, promptKind, tapAnswer } = require('../web/game_screen');
+const { drawing } = require('./browsers');
+
+// A position prompt's screen: a board with an X in the top left corner and
+// an O in the middle of the left column, the turn line and the prompt.
+const AT_MOVE = [...drawing('X  O     '), "Ann's Turn.", TEXTS.prompt];
+
+test('the prompt that the game waits at, from its last line and the line it has begun', () => {
+  const cases = [
+    [TEXTS.menu[2], '', 'menu'],
+    ["Ann's Turn.", TEXTS.prompt, 'position'],
+    ['Please Select An Empty Position.', TEXTS.prompt, 'position'],
+    [TEXTS.menu[2], TEXTS.name, 'name'],
+    ['', TEXTS.xName, 'name'],
+    ['2', TEXTS.oName, 'name'],
+    ['Please Select Valid Game Mode.', '', null],
+    [TEXTS.menu[2], 'Select Game', null],
+  ];
+  for (const [lastLine, begun, kind] of cases) {
+    assert.equal(promptKind(lastLine, begun), kind, JSON.stringify([lastLine, begun]));
+  }
+});
+
+test('a tap on a drawn cell at a position prompt answers its number; on a bar, a rule or beside the board, nothing',
+  () => {
+    const taps = [
+      [1, 3, 1], [0, 0, 1], [2, 5, 1], [1, 6, null], [0, 13, null], [3, 3, null], [4, 10, 5], [6, 12, 5],
+      [5, 7, 5], [7, 10, null], [10, 19, 9], [8, 14, 9], [9, 20, null], [11, 3, null], [12, 3, null],
+    ];
+    for (const [line, column, answer] of taps) {
+      assert.equal(tapAnswer('position', AT_MOVE, line, column), answer, `line ${line}, column ${column}`);
+    }
+  });
+
+test('a tap answers the prompt that the game waits at, and nothing where it waits at none that a tap answers',
+  () => {
+    const menu = [...TEXTS.menu];
+    const cases = [
+      ['menu', menu, 0, 5, 1], ['menu', menu, 1, 0, 2], ['menu', menu, 1, 39, 2], ['menu', menu, 2, 0, null],
+      ['menu', [...menu, '7', 'Please Select Valid Game Mode.'], 0, 0, 1],
+      ['name', AT_MOVE, 1, 3, null], [null, AT_MOVE, 1, 3, null], ['position', menu, 0, 3, null],
+      // The board's top scrolled away after many rejected entries.
+      ['position', AT_MOVE.slice(2), 0, 3, null],
+    ];
+    for (const [kind, lines, line, column, answer] of cases) {
+      assert.equal(tapAnswer(kind, lines, line, column), answer, JSON.stringify([kind, lines[line], column]));
+    }
+  });
+
+test('a screen reader hears a board as its rows\' marks, and every other line but the empty ones as it stands',
+  () => {
+    const heard = [];
+    const speech = new Speech((line) => heard.push(line));
+    // As the game writes them: the spaces at their ends included.
+    const lines = [...TEXTS.menu, '2', '', ...drawing('X  O     ').map((line) => line.padEnd(17)), "Ann's Turn.",
+      '      |      |   ', 'Please Select An Empty Position. ', ...drawing('XXXOO    '), 'AnnWon The Game.'];
+    lines.forEach((line) => speech.line(line));
+    assert.deepEqual(heard, [
+      ...TEXTS.menu, '2', 'X, blank, blank', 'O, blank, blank', 'blank, blank, blank', "Ann's Turn.",
+      'Please Select An Empty Position.', 'X, X, X', 'O, O, blank', 'blank, blank, blank', 'AnnWon The Game.',
+    ]);
+  });

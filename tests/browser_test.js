@@ -376,16 +376,22 @@ const CELL_AT = [null, [1, 3], [0, 10], [2, 17], [5, 3], [4, 12], [6, 14], [9, 0
 // menu's second line, a tap at a name prompt (nothing), Ann's first cell
 // over a half-typed entry, a double tap, a taken cell, a tap on a bar, the
 // rest to Ann's win, and a tap anywhere to play again.
+// The entry field asks for a number pad at the menu and at a position
+// prompt, and for letters at a name prompt.
 async function playByTaps(tab, touch) {
+  const keyboardAsked = () => tab.$eval('#entry', (entry) => entry.inputMode);
   await waitForScreen(tab, MENU);
+  assert.equal(await keyboardAsked(), 'numeric', 'the keyboard at the menu');
   await tapAt(tab, 1, 5, { touch });
   await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName]);
+  assert.equal(await keyboardAsked(), 'text', 'the keyboard at a name prompt');
   await tapAt(tab, 0, 3, { touch });
   await stillShows(tab, [...MENU, '2', DIALOGUE.xName]);
   await enter(tab, 'Ann');
   await waitForLast(tab, DIALOGUE.oName);
   await enter(tab, 'Bob');
   await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+  assert.equal(await keyboardAsked(), 'numeric', 'the keyboard at a position prompt');
   await tab.keyboard.type('7');
   await waitForLast(tab, `${PROMPT}7`);
   await tapAt(tab, ...CELL_AT[1], { touch });
@@ -411,6 +417,62 @@ test('clicks play the menu, the board\'s cells and the next game as typing would
   const { tab } = await openPage();
   await playByTaps(tab, false);
 });
+
+test('a phone plays by taps, its keyboard a number pad where a number is asked',
+  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
+    const { tab } = await openPage(0, 0, PHONE);
+    await playByTaps(tab, true);
+  });
+
+// Returns what a screen reader hears of a board given as nine characters:
+// its rows' marks.
+function heardBoard(cells) {
+  return [0, 3, 6].map((top) => [...cells.slice(top, top + 3)].map((mark) => (mark === ' ' ? 'blank' : mark))
+    .join(', '));
+}
+
+// What a screen reader hears of the game that ANN_WINS plays, with Bob's
+// first entry a taken cell.
+const ANN_WINS_HEARD = [
+  ...MENU, DIALOGUE.xName, DIALOGUE.oName,
+  ...ANN_WINS.flatMap(({ turn }, number) => [...heardBoard(ANN_WINS_BOARDS[number]), turn, PROMPT,
+    ...(number === 1 ? ['Please Select An Empty Position.', PROMPT] : [])]),
+  ...heardBoard(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN,
+];
+
+test('a screen reader hears every line of two games as they come, the board as its marks',
+  { skip: PAGE_ONLY }, async () => {
+    const { tab } = await openPage();
+    await waitForScreen(tab, MENU);
+    // Each line added to the page's live log, from its opening on.
+    await tab.evaluate(() => {
+      const log = document.querySelector('[role="log"][aria-live]');
+      window.heard = [...log.children].map((line) => line.textContent);
+      new MutationObserver((changes) => changes.forEach((change) => change.addedNodes.forEach((line) => {
+        window.heard.push(line.textContent);
+      }))).observe(log, { childList: true });
+    });
+    for (const game of [1, 2]) {
+      await startTwoPlayers(tab);
+      for (const [number, { move }] of ANN_WINS.entries()) {
+        await waitForLast(tab, PROMPT);
+        await enter(tab, number === 1 ? '1' : move);
+        if (number === 1) {
+          await waitForLast(tab, [`${PROMPT}1`, 'Please Select An Empty Position.', PROMPT]);
+          await enter(tab, move);
+        }
+      }
+      await waitForLast(tab, AGAIN);
+      await tab.waitForFunction((count) => window.heard.length >= count, { timeout: WAIT_MS },
+        ANN_WINS_HEARD.length * game);
+      if (game === 1) {
+        await tab.keyboard.press('Enter');
+      }
+    }
+    assert.deepEqual(await tab.evaluate(() => window.heard), [...ANN_WINS_HEARD, ...ANN_WINS_HEARD]);
+    assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
+      'the terminal\'s strokes are read too');
+  });
 
 // Resolves to the size of the terminal's text, in CSS pixels.
 function fontPixels(tab) {

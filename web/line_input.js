@@ -167,6 +167,7 @@ class LineInput {
 
   // Sends line as if typed in place of the field's text, which goes.
   enterInstead(line) {
+    this.turnGiven = performance.now();
     this.field.value = '';
     this.enter(line);
   }

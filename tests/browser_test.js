@@ -307,11 +307,12 @@ test('lines typed ahead wait for the game, and none is left for the next game', 
 // At each prompt of a game's start, a line typed, some of it rubbed out,
 // and more typed: the screen shows exactly what then stands typed, and the
 // game gets it. Two columns wide each, the characters of a Chinese name;
-// a letter with a combining accent.
+// a letter with a combining accent, then a line longer than the
+// terminal's width, rubbed out back to its first row.
 const RUBBED_OUT = [
   [MENU[2], '7', 1, '2', ''],
   [DIALOGUE.xName, '李明华', 3, 'Ann', DIALOGUE.xName],
-  [DIALOGUE.oName, 'Rene\u0301e', 1, 'x', DIALOGUE.oName],
+  [DIALOGUE.oName, `Rene\u0301e${'b'.repeat(150)}`, 151, 'x', DIALOGUE.oName],
 ];
 
 test('Backspace rubs characters off the screen, whatever their width; the cursor stands after the entry',
@@ -321,7 +322,7 @@ test('Backspace rubs characters off the screen, whatever their width; the cursor
     for (const [index, [prompt, typed, rubbed, then, before]] of RUBBED_OUT.entries()) {
       await waitForLast(tab, prompt);
       await tab.keyboard.type(typed);
-      await waitForLast(tab, `${before}${typed}`);
+      await waitForText(tab, `${before}${typed}`);
       if (index === 0) {
         assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
       }

@@ -3,7 +3,7 @@
 /* global Terminal, FitAddon */
 'use strict';
 
-const terminal = new Terminal({ convertEol: true, fontSize: 16, screenReaderMode: true });
+const terminal = new Terminal({ convertEol: true, fontSize: 16 });
 const fit = new FitAddon();
 terminal.loadAddon(fit);
 terminal.open(document.getElementById('terminal'));

@@ -6,9 +6,10 @@
 // speed). For the site, the yardstick is served on 127.0.0.1 too, and the
 // site is opened once first, untimed, so that its service worker has it,
 // as at a player's later visits. Prints both times and their
-// ratio, which must be at most 1.3; exits 1 otherwise.
+// ratio, which must be at most RATIO (1.25 unless told); exits 1
+// otherwise.
 //
-// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS] PAGE|SITE_FOLDER
+// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS] [--at-most RATIO] PAGE|SITE_FOLDER
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -20,7 +21,6 @@ const { parseArgs } = require('node:util');
 const { launch } = require('../tests/browsers');
 const { serve } = require('../tests/site_server');
 
-const MAX_RATIO = 1.3;
 const ROOT = path.resolve(__dirname, '..');
 
 // Makes the yardstick page in folder, from the game page's template with
@@ -68,8 +68,10 @@ function median(numbers) {
 
 async function main() {
   const { values, positionals } = parseArgs({ allowPositionals: true, options: {
-    'cpu-slowdown': { type: 'string', default: '1' }, runs: { type: 'string', default: '31' } } });
+    'cpu-slowdown': { type: 'string', default: '1' }, runs: { type: 'string', default: '31' },
+    'at-most': { type: 'string', default: '1.25' } } });
   const slowdown = Number(values['cpu-slowdown']);
+  const most = Number(values['at-most']);
   const runs = Number(values.runs);
   const page = path.resolve(positionals[0]);
   const site = fs.statSync(page).isDirectory() ? await serve(page) : null;
@@ -100,10 +102,10 @@ async function main() {
   const ratio = game / yardstick;
   console.log(`time to the menu, ${site ? 'the site' : 'the page'}, CPU ${slowdown}x slower, ` +
     `median of ${runs}: the game's ${game.toFixed(1)} ms, ` +
-    `the bare terminal's ${yardstick.toFixed(1)} ms: ${ratio.toFixed(2)}x (at most ${MAX_RATIO}x)`);
+    `the bare terminal's ${yardstick.toFixed(1)} ms: ${ratio.toFixed(2)}x (at most ${most}x)`);
   console.log(`each run, the game's page: ${times.game.map((t) => t.toFixed(1)).join(' ')}`);
   console.log(`each run, the bare terminal's: ${times.bare.map((t) => t.toFixed(1)).join(' ')}`);
-  if (ratio > MAX_RATIO) {
+  if (ratio > most) {
     process.exitCode = 1;
   }
 }

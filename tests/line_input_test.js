@@ -46,7 +46,8 @@ function sent(input) {
 
 // What each step of a case does: the game writes, the field's text becomes
 // the text given (a key, a composition, a paste, Backspace: the browser's
-// edit, whatever it was), Ctrl-D is pressed, a game ends and waits for
+// edit, whatever it was), Ctrl-D is pressed, a tap answers a prompt in
+// place of the field's text, a game ends and waits for
 // Enter, a fresh game begins; or what must hold then: the screen's lines,
 // what the game has been sent.
 const STEPS = {
@@ -56,6 +57,7 @@ const STEPS = {
     input.edited();
   },
   ctrlD: ({ input }) => input.endOfInput(),
+  tap: ({ input }, answer) => input.enterInstead(answer),
   gameOver: (opened) => {
     opened.entered = false;
     opened.input.enterPressed().then(() => {
@@ -111,6 +113,9 @@ const CASES = [
   ['lines typed ahead of the game: the line being typed follows its output', 40, [
     ['game', 'Pick:'], ['field', '5\n7\n8'], ['sent', '5\n7\n'], ['game', 'Taken.\nPick:'],
     ['screen', ['Pick:5', '7', 'Taken.', 'Pick:8']], ['field', ''], ['screen', ['Pick:5', '7', 'Taken.', 'Pick:']]]],
+  ['a tap\'s answer in place of a half-typed line, which goes from the field and the screen', 40, [
+    ['game', 'Pick:'], ['field', '71'], ['tap', '5'], ['sent', '5\n'], ['screen', ['Pick:5']], ['field', '8'],
+    ['screen', ['Pick:5', '8']]]],
   ['the end of a game: only Enter counts, and a fresh game keeps nothing typed before it', 40, [
     ['game', 'Won.\n'], ['field', '5\n6\n7'], ['gameOver'], ['field', '9'], ['screen', ['Won.', '5', '6']],
     ['entered', false], ['field', '\n'], ['entered', true], ['newGame'], ['sent', ''], ['screen', []],

@@ -348,11 +348,13 @@ function pointAt(tab, line, column) {
 }
 
 // Taps the terminal's cell at line and column once (by mouse, or by touch
-// where the tab emulates a phone), or twice as a double tap; waits first
-// long enough that the tap is not the second of a double tap.
+// where the tab emulates a phone), or twice as a double tap; waits first,
+// where needed, until the tap cannot be the second of a double tap.
+let lastTapAt = 0;
 async function tapAt(tab, line, column, { touch = false, count = 1 } = {}) {
-  await new Promise((resolve) => setTimeout(resolve, 450));
+  await new Promise((resolve) => setTimeout(resolve, lastTapAt + 450 - Date.now()));
   const { x, y } = await pointAt(tab, line, column);
+  lastTapAt = Date.now();
   if (!touch) {
     return tab.mouse.click(x, y, { count });
   }
@@ -517,9 +519,11 @@ test('no accessibility rule broken at the menu or during a game', { skip: PAGE_O
 
 // Why a case runs in Chromium alone: it slows the CPU down.
 const SLOWS_CPU = browserName === 'chrome' ? false : 'only Chromium\'s DevTools protocol slows the CPU down';
+// Set where the suite runs the timed case apart, with nothing beside it.
+const TIMED_APART = process.env.TICTACTOE_TIMED_APART ? 'timed in a test of its own' : false;
 
 test('a paste of 2,000 bad entries and a good one leaves the page alive, and the good one is taken',
-  { skip: PAGE_ONLY || SLOWS_CPU }, async () => {
+  { skip: PAGE_ONLY || SLOWS_CPU || TIMED_APART }, async () => {
     const { tab } = await openPage();
     await startTwoPlayers(tab);
     await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));

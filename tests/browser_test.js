@@ -349,19 +349,19 @@ function pointAt(tab, line, column) {
 
 // Taps the terminal's cell at line and column once (by mouse, or by touch
 // where the tab emulates a phone), or twice as a double tap; waits first,
-// where needed, until the tap cannot be the second of a double tap.
-let lastTapAt = 0;
+// where needed, until the tap cannot be the second of a double tap: half a
+// second since the last tap was done.
+let lastTapDone = 0;
 async function tapAt(tab, line, column, { touch = false, count = 1 } = {}) {
-  await new Promise((resolve) => setTimeout(resolve, lastTapAt + 450 - Date.now()));
+  await new Promise((resolve) => setTimeout(resolve, lastTapDone + 500 - Date.now()));
   const { x, y } = await pointAt(tab, line, column);
-  lastTapAt = Date.now();
   if (!touch) {
-    return tab.mouse.click(x, y, { count });
+    await tab.mouse.click(x, y, { count });
   }
-  for (let tap = 0; tap < count; tap++) {
+  for (let tap = 0; touch && tap < count; tap++) {
     await tab.touchscreen.tap(x, y);
   }
-  return undefined;
+  lastTapDone = Date.now();
 }
 
 // Waits for the screen given, then a little longer, and checks that it

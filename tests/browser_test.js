@@ -378,9 +378,9 @@ const CELL_AT = [null, [1, 3], [0, 10], [2, 17], [5, 3], [4, 12], [6, 14], [9, 0
 // A two-player game played by taps or clicks alone, but the names: the
 // menu's second line, a tap at a name prompt (nothing), Ann's first cell
 // over a half-typed entry, a double tap, a taken cell, a tap on a bar, the
-// rest to Ann's win, and a tap anywhere to play again.
-// The entry field asks for a number pad at the menu and at a position
-// prompt, and for letters at a name prompt.
+// rest to Ann's win, and a tap anywhere to play again. The entry field
+// asks for a number pad at the menu and at a position prompt, and for
+// letters at a name prompt.
 async function playByTaps(tab, touch) {
   const keyboardAsked = () => tab.$eval('#entry', (entry) => entry.inputMode);
   await waitForScreen(tab, MENU);

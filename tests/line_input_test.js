@@ -152,7 +152,7 @@ test('a game that waits is woken by the line that it waits for, and told what it
   const { field, input } = openInput(40);
   const prompts = [];
   input.onWaiting = (prompt) => prompts.push(prompt);
-  input.output('Name:');
+  input.output(new TextEncoder().encode('Name:'));
   const read = input.read(100);
   await Promise.resolve();
   assert.ok(input.lineAwaited);

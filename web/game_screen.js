@@ -69,8 +69,8 @@ function tapAnswer(kind, lines, line, column) {
     const chosen = [1, 2].find((mode) => lines.lastIndexOf(TEXTS.menu[mode - 1]) === line);
     return chosen ?? null;
   }
-  const top = boardTop(lines);
-  if (kind !== 'position' || top < 0) {
+  const top = kind === 'position' ? boardTop(lines) : -1;
+  if (top < 0) {
     return null;
   }
   const row = BOARD_ROWS[line - top];

@@ -220,10 +220,10 @@ class LineInput {
     return `\r${up > 0 ? `\x1b[${up}A` : ''}${start.column > 0 ? `\x1b[${start.column}C` : ''}${ERASE_BELOW}`;
   }
 
-  // Writes the game's output, as text or as the bytes that it writes,
-  // before the line being typed, which then follows it.
+  // Writes the game's output, the bytes as it writes them, before the line
+  // being typed, which then follows it.
   output(bytes) {
-    const text = typeof bytes === 'string' ? bytes : this.decoder.decode(bytes, { stream: true });
+    const text = this.decoder.decode(bytes, { stream: true });
     this.terminal.write(this.hidden() + text + this.shown);
     const lines = text.split(LINE_BREAK).map((line) => line.replace(SEQUENCE, ''));
     lines[0] = this.prompt + lines[0];
@@ -239,6 +239,7 @@ class LineInput {
     this.wake();
   }
 
+  // Resolves the game's read that waits for a line, if one waits.
   wake() {
     if (this.waiting !== null) {
       const waiting = this.waiting;

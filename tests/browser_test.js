@@ -337,13 +337,18 @@ test('Backspace rubs characters off the screen, whatever their width; the cursor
   });
 
 // Resolves to the point of the page at the middle of the terminal's cell
-// at the line and the column of its screen given.
+// at the line and the column of its screen given. A cell is as wide as the
+// first character of the screen's first line, which is never empty here.
 function pointAt(tab, line, column) {
   return tab.evaluate((row, cell) => {
-    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
-    const { top, height } = document.querySelectorAll('.xterm-rows > div')[row].getBoundingClientRect();
-    // eslint-disable-next-line no-undef
-    return { x: screen.left + (cell + 0.5) * (screen.width / terminal.cols), y: top + height / 2 };
+    const rows = document.querySelectorAll('.xterm-rows > div');
+    const first = document.createTreeWalker(rows[0], NodeFilter.SHOW_TEXT).nextNode();
+    const character = document.createRange();
+    character.setStart(first, 0);
+    character.setEnd(first, 1);
+    const { left, width } = character.getBoundingClientRect();
+    const { top, height } = rows[row].getBoundingClientRect();
+    return { x: left + (cell + 0.5) * width, y: top + height / 2 };
   }, line, column);
 }
 
@@ -542,6 +547,9 @@ test('a paste of 2,000 bad entries and a good one leaves the page alive, and the
 // Pages whose game cannot start, or stops, each made so by a function that
 // runs before the page's scripts, with the line that the page then shows.
 const FAILING_PAGES = [
+  ['a browser that cannot unpack the WebAssembly that the page holds', () => {
+    delete globalThis.DecompressionStream;
+  }, 'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
   ['a WebAssembly that does not compile', () => {
     WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('planted'));
   }, 'The game could not start: its WebAssembly could not be compiled.'],

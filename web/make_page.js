@@ -1,7 +1,7 @@
 // Makes a page of the game from page.html: xterm.js, its fit addon and its
 // CSS, the game and the page's script written into it, each beside the
 // licence it comes with. The one-file page holds the game's WebAssembly
-// too, and leaves nothing for the browser to fetch. Given SITE_WASM, the
+// too, compressed with gzip, and leaves nothing for the browser to fetch. Given SITE_WASM, the
 // name of the WebAssembly's file in the site, it makes the site's page
 // instead: the page's parts marked for the site kept, the WebAssembly
 // fetched from that file, xterm.js in a file of its own beside the page
@@ -12,6 +12,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const [template, pageScript, gameScript, gameWasm, modules, output, siteWasm] = process.argv.slice(2);
 // The lines of the template from one marked "<!-- site" or "<!-- page" to
@@ -66,7 +67,7 @@ const parts = {
   XTERM_JS: [licence('@xterm/xterm'), moduleAsScript(path.join(xterm, 'lib/xterm.mjs')),
     licence('@xterm/addon-fit'), moduleAsScript(path.join(fit, 'lib/addon-fit.mjs'))].join('\n'),
   GAME_JS: script(gameScript),
-  GAME_WASM: JSON.stringify(siteWasm === undefined ? { base64: fs.readFileSync(gameWasm).toString('base64') }
+  GAME_WASM: JSON.stringify(siteWasm === undefined ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') }
     : { file: siteWasm }),
   LINE_INPUT_JS: script(path.join(__dirname, 'line_input.js')),
   GAME_SCREEN_JS: script(path.join(__dirname, 'game_screen.js')),

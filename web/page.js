@@ -197,15 +197,15 @@ function failureLine(error) {
   return `${why} Reload to try again.`;
 }
 
-// Runs the game, compiled, once from its menu in a new instance; resolves
-// to its exit status when it has returned, and fails when it cannot
-// start or stops with an error.
-function playOnce(compiledGame, input) {
+// Resolves to a new instance of the compiled game, with an empty board, its
+// runtime started but its main not yet called; it reads from and writes to
+// host.input, which must be set by then. Fails when it cannot start.
+function startGame(compiledGame, host) {
   let instanceFailed;
   const noInstance = new Promise((resolve, reject) => {
     instanceFailed = (error) => reject(new StartFailure(`its WebAssembly could not be instantiated (${error.message})`));
   });
-  const played = createTictactoe({
+  const started = createTictactoe({
     noInitialRun: true,
     // A new instance of the compiled game: a fresh memory, an empty board.
     instantiateWasm: (imports, receive) => {
@@ -213,16 +213,22 @@ function playOnce(compiledGame, input) {
         () => {});
       return {};
     },
-    readInput: (size) => input.read(size),
+    readInput: (size) => host.input.read(size),
     // xterm.js takes the escape sequences of an xterm.
     terminalType: () => 'xterm',
     // The terminal takes every byte.
     writeOutput: (bytes) => {
-      input.output(bytes);
+      host.input.output(bytes);
       return 0;
     },
-  }).then((game) => game.ccall('main', 'number', [], [], { async: true }));
-  return compiledGame.then(() => Promise.race([played, noInstance]));
+  });
+  return compiledGame.then(() => Promise.race([started, noInstance]));
+}
+
+// Runs a started game once from its menu; resolves to its exit status when
+// it has returned, and fails when it stops with an error.
+function play(game) {
+  return game.ccall('main', 'number', [], [], { async: true });
 }
 
 // Resolves to the answer of the host to a request for url; fails, saying
@@ -250,43 +256,80 @@ function compileFile(url) {
   });
 }
 
-// The game's WebAssembly compiles in the background while the terminal
-// opens, as soon as this script runs, before the browser reads the game's
-// JavaScript that follows it in the page: from the page itself, or in the
-// site, where the page holds none, from the site's file of it.
-const compiledGame = GAME_WASM.file === undefined ? WebAssembly.compile(decodeBase64(GAME_WASM.base64))
-  : compileFile(GAME_WASM.file);
+// Resolves to the WebAssembly that the page holds, compressed with gzip and
+// in base64, inflated and compiled; fails, saying so, where the browser
+// cannot inflate it.
+function compileHeld(text) {
+  if (typeof DecompressionStream !== 'function') {
+    return Promise.reject(new StartFailure('this browser cannot unpack its WebAssembly (no DecompressionStream)'));
+  }
+  const inflated = new Blob([decodeBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(inflated).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+}
+
+// The game's WebAssembly compiles in the background as soon as this script
+// runs, before the browser reads the game's JavaScript that follows it in
+// the page: from the page itself, or in the site, where the page holds
+// none, from the site's file of it.
+const compiledGame = GAME_WASM.file === undefined ? compileHeld(GAME_WASM.gzip) : compileFile(GAME_WASM.file);
 // Its failure is told when the first game would start.
 compiledGame.catch(() => {});
-const terminal = openTerminal('terminal');
 
-// Plays one game after another in the terminal: when one ends, Enter
-// clears the terminal and starts the next. A game that cannot start or
-// stops with an error ends the play with a line that says so. The page
-// calls it once the game's JavaScript is read.
-// eslint-disable-next-line no-unused-vars
-async function playForever() {
+// Opens the terminal, the entry field's line input shown in it, the taps
+// and the screen reader's log; returns the terminal, the input and the
+// log's function.
+function openPlay() {
+  const terminal = openTerminal('terminal');
   const entry = document.getElementById('entry');
   const input = readField(entry, terminal);
   const tell = openLog('log');
   playTaps(terminal, input, followGame(input, entry, tell));
   takeKeyboard(entry, terminal);
+  return { terminal, input, tell };
+}
+
+// Writes the line that tells what stopped the game, from the error that
+// stopped it, to the terminal and the log.
+function tellFailure({ terminal, tell }, error) {
+  console.error(error);
+  const line = failureLine(error);
+  // CR LF: a new line, unless the cursor stands at the start of one.
+  terminal.write(`${terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${line}\r\n`);
+  tell(line);
+}
+
+// Plays one game after another in the terminal: when one ends, Enter
+// clears the terminal and starts the next. A game that cannot start or
+// stops with an error ends the play with a line that says so. The page
+// calls it once the game's JavaScript is read. The terminal opens once the
+// first game has started, just before it writes its menu: the browser then
+// draws the terminal for the first time with the menu in it, and the
+// game's start and the terminal's opening each take a task of their own.
+// eslint-disable-next-line no-unused-vars
+async function playForever() {
+  const host = { input: null };
+  let page = null;
   for (;;) {
-    input.reset();
-    tell(null);
     try {
-      await playOnce(compiledGame, input);
+      const game = await startGame(compiledGame, host);
+      if (page === null) {
+        // Its own task, after the game's start.
+        await new Promise((resolve) => setTimeout(resolve));
+        page = openPlay();
+        host.input = page.input;
+      }
+      await play(game);
     } catch (error) {
-      console.error(error);
-      const line = failureLine(error);
-      // CR LF: a new line, unless the cursor stands at the start of one.
-      terminal.write(`${terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${line}\r\n`);
-      tell(line);
+      page ??= openPlay();
+      tellFailure(page, error);
       return;
     }
-    terminal.write(TEXTS.again);
-    tell(TEXTS.again);
-    await input.enterPressed();
-    terminal.write(RESET);
+    page.terminal.write(TEXTS.again);
+    page.tell(TEXTS.again);
+    await page.input.enterPressed();
+    page.terminal.write(RESET);
+    // A fresh input: what is typed while the next game starts is its own.
+    page.input.reset();
+    page.tell(null);
   }
 }

@@ -34,6 +34,17 @@ module.exports = [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, module: 'writable' } },
   },
   {
+    // What it makes, the page's script uses, and the game in play it
+    // changes.
+    files: ['web/worker_game.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+    rules: { 'no-unused-vars': ['error', { vars: 'local' }], 'prefer-const': 'off' },
+  },
+  {
+    files: ['web/game_worker.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.worker } },
+  },
+  {
     files: ['web/service_worker.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
   },

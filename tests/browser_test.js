@@ -544,18 +544,32 @@ test('a paste of 2,000 bad entries and a good one leaves the page alive, and the
       'the board after the good entry', 60000);
   });
 
-// Pages whose game cannot start, or stops, each made so by a function that
-// runs before the page's scripts, with the line that the page then shows.
+// Returns a script that runs before the page's and makes each script that
+// the page makes for its workers, where the game runs, run code first.
+function inWorkers(code) {
+  const wrap = (planted) => {
+    const PageBlob = Blob;
+    globalThis.Blob = class extends PageBlob {
+      constructor(parts, options) {
+        super(options?.type === 'text/javascript' ? [planted, '\n', ...parts] : parts, options);
+      }
+    };
+  };
+  return `(${wrap})(${JSON.stringify(code)});`;
+}
+
+// Pages whose game cannot start, or stops, each made so by a script that
+// runs before the page's, with the line that the page then shows.
 const FAILING_PAGES = [
-  ['a browser that cannot unpack the WebAssembly that the page holds', () => {
-    delete globalThis.DecompressionStream;
-  }, 'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
-  ['a WebAssembly that does not compile', () => {
-    WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('planted'));
-  }, 'The game could not start: its WebAssembly could not be compiled.'],
-  ['an instance that cannot be made', () => {
-    WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError('planted'));
-  }, 'The game could not start: its WebAssembly could not be instantiated (planted).'],
+  ['a browser that cannot unpack the WebAssembly that the page holds', inWorkers(
+    'delete globalThis.DecompressionStream;'),
+  'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
+  ['a WebAssembly that does not compile', inWorkers(
+    'WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError("planted"));'),
+  'The game could not start: its WebAssembly could not be compiled.'],
+  ['an instance that cannot be made', inWorkers(
+    'WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError("planted"));'),
+  'The game could not start: its WebAssembly could not be instantiated (planted).'],
   ['a game that throws, as its terminal fails', () => {
     // The terminal's class, as xterm.js's script makes it a global, with a
     // write that fails on the game's menu.

@@ -66,9 +66,12 @@ const parts = {
     read(path.join(xterm, 'css/xterm.css'))}`,
   XTERM_JS: [licence('@xterm/xterm'), moduleAsScript(path.join(xterm, 'lib/xterm.mjs')),
     licence('@xterm/addon-fit'), moduleAsScript(path.join(fit, 'lib/addon-fit.mjs'))].join('\n'),
-  GAME_JS: script(gameScript),
+  // The worker's script, which runs a game: the game's JavaScript, then its
+  // host.
+  GAME_WORKER_SOURCE: JSON.stringify(`${script(gameScript)}\n${script(path.join(__dirname, 'game_worker.js'))}`),
   GAME_WASM: JSON.stringify(siteWasm === undefined ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') }
     : { file: siteWasm }),
+  WORKER_GAME_JS: script(path.join(__dirname, 'worker_game.js')),
   LINE_INPUT_JS: script(path.join(__dirname, 'line_input.js')),
   GAME_SCREEN_JS: script(path.join(__dirname, 'game_screen.js')),
   PAGE_JS: script(pageScript),

@@ -4,7 +4,8 @@
 // typed, the game's lines told to a screen reader (game_screen.js), and one
 // run of the game after another, each a fresh instance with an empty
 // board.
-/* global Terminal, FitAddon, createTictactoe, GAME_WASM, LineInput, UNICODE_WIDTHS, Speech, TEXTS, promptKind,
+/* global Terminal, FitAddon, WorkerGame, GAME_WORKER, StartFailure, wasm: writable, game: writable,
+   played: writable, LineInput, UNICODE_WIDTHS, Speech, TEXTS, promptKind,
    tapAnswer */
 'use strict';
 
@@ -16,20 +17,6 @@ const MIN_COLUMNS = 40;
 // A tap this soon after the last, in milliseconds, is the second of a
 // double tap, which answers nothing.
 const DOUBLE_TAP_MS = 400;
-
-// Returns the bytes that the base64 text stands for: at once where the
-// browser decodes base64 itself, a character at a time elsewhere.
-function decodeBase64(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') {
-    return Uint8Array.fromBase64(text);
-  }
-  const characters = atob(text);
-  const bytes = new Uint8Array(characters.length);
-  for (let index = 0; index < characters.length; index++) {
-    bytes[index] = characters.charCodeAt(index);
-  }
-  return bytes;
-}
 
 // Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
 // window's width, at most 16.
@@ -181,10 +168,6 @@ function playTaps(terminal, input, awaited) {
   });
 }
 
-// A failure that keeps the game from starting, in the words that tell a
-// player why.
-class StartFailure extends Error {}
-
 // Returns the line that tells a player what stopped the game, from the
 // error that stopped it.
 function failureLine(error) {
@@ -196,84 +179,6 @@ function failureLine(error) {
   }
   return `${why} Reload to try again.`;
 }
-
-// Resolves to a new instance of the compiled game, with an empty board, its
-// runtime started but its main not yet called; it reads from and writes to
-// host.input, which must be set by then. Fails when it cannot start.
-function startGame(compiledGame, host) {
-  let instanceFailed;
-  const noInstance = new Promise((resolve, reject) => {
-    instanceFailed = (error) => reject(new StartFailure(`its WebAssembly could not be instantiated (${error.message})`));
-  });
-  const started = createTictactoe({
-    noInitialRun: true,
-    // A new instance of the compiled game: a fresh memory, an empty board.
-    instantiateWasm: (imports, receive) => {
-      compiledGame.then((compiled) => WebAssembly.instantiate(compiled, imports).then(receive, instanceFailed),
-        () => {});
-      return {};
-    },
-    readInput: (size) => host.input.read(size),
-    // xterm.js takes the escape sequences of an xterm.
-    terminalType: () => 'xterm',
-    // The terminal takes every byte.
-    writeOutput: (bytes) => {
-      host.input.output(bytes);
-      return 0;
-    },
-  });
-  return compiledGame.then(() => Promise.race([started, noInstance]));
-}
-
-// Runs a started game once from its menu; resolves to its exit status when
-// it has returned, and fails when it stops with an error.
-function play(game) {
-  return game.ccall('main', 'number', [], [], { async: true });
-}
-
-// Resolves to the answer of the host to a request for url; fails, saying
-// so, when none comes or it is not ok.
-function load(url) {
-  return fetch(url).then((response) => {
-    if (!response.ok) {
-      throw new StartFailure(`its WebAssembly could not be loaded (${response.status})`);
-    }
-    return response;
-  }, () => {
-    throw new StartFailure('its WebAssembly could not be loaded (no answer from the host)');
-  });
-}
-
-// Resolves to the WebAssembly of the file at url, compiled as it arrives
-// where the host names its type, application/wasm, and once it is all
-// there elsewhere.
-function compileFile(url) {
-  return WebAssembly.compileStreaming(load(url)).catch((error) => {
-    if (!(error instanceof TypeError)) {
-      throw error;
-    }
-    return load(url).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
-  });
-}
-
-// Resolves to the WebAssembly that the page holds, compressed with gzip and
-// in base64, inflated and compiled; fails, saying so, where the browser
-// cannot inflate it.
-function compileHeld(text) {
-  if (typeof DecompressionStream !== 'function') {
-    return Promise.reject(new StartFailure('this browser cannot unpack its WebAssembly (no DecompressionStream)'));
-  }
-  const inflated = new Blob([decodeBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Response(inflated).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-}
-
-// The game's WebAssembly compiles in the background as soon as this script
-// runs, before the browser reads the game's JavaScript that follows it in
-// the page: from the page itself, or in the site, where the page holds
-// none, from the site's file of it.
-const compiledGame = GAME_WASM.file === undefined ? compileHeld(GAME_WASM.gzip) : compileFile(GAME_WASM.file);
-// Its failure is told when the first game would start.
-compiledGame.catch(() => {});
 
 // Opens the terminal, the entry field's line input shown in it, the taps
 // and the screen reader's log; returns the terminal, the input and the
@@ -298,38 +203,36 @@ function tellFailure({ terminal, tell }, error) {
   tell(line);
 }
 
+// The terminal opens while the first game starts, and takes its reads and
+// writes.
+const page = openPlay();
+game.attach(page.input);
+
 // Plays one game after another in the terminal: when one ends, Enter
-// clears the terminal and starts the next. A game that cannot start or
-// stops with an error ends the play with a line that says so. The page
-// calls it once the game's JavaScript is read. The terminal opens once the
-// first game has started, just before it writes its menu: the browser then
-// draws the terminal for the first time with the menu in it, and the
-// game's start and the terminal's opening each take a task of their own.
+// clears the terminal and plays the next, which starts in its worker while
+// the end of the last is on the screen. A game that cannot start or stops
+// with an error ends the play with a line that says so. The page calls it
+// once it has read the whole page.
 // eslint-disable-next-line no-unused-vars
 async function playForever() {
-  const host = { input: null };
-  let page = null;
   for (;;) {
     try {
-      const game = await startGame(compiledGame, host);
-      if (page === null) {
-        // Its own task, after the game's start.
-        await new Promise((resolve) => setTimeout(resolve));
-        page = openPlay();
-        host.input = page.input;
-      }
-      await play(game);
+      await played;
     } catch (error) {
-      page ??= openPlay();
       tellFailure(page, error);
       return;
     }
+    if (game.module !== null) {
+      wasm = Promise.resolve({ module: game.module });
+    }
+    game = new WorkerGame(wasm, GAME_WORKER, page.input);
     page.terminal.write(TEXTS.again);
     page.tell(TEXTS.again);
     await page.input.enterPressed();
     page.terminal.write(RESET);
-    // A fresh input: what is typed while the next game starts is its own.
+    // A fresh input: what is typed from here on is the next game's.
     page.input.reset();
     page.tell(null);
+    played = game.play();
   }
 }

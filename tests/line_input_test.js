@@ -148,6 +148,14 @@ test('the game reads at most the size it asks for, then the rest, then the end o
   assert.deepEqual([await text(2), await text(10), await text(10)], ['An', 'n\n', null]);
 });
 
+test('lines sent before a read come in one read, as many as fit its size', async () => {
+  const { field, input } = openInput(40);
+  field.value = '0\n0\n5\n';
+  input.edited();
+  const text = async (size) => Buffer.from(await input.read(size)).toString();
+  assert.deepEqual([await text(5), await text(5)], ['0\n0\n5', '\n']);
+});
+
 test('a game that waits is woken by the line that it waits for, and told what its prompt was', async () => {
   const { field, input } = openInput(40);
   const prompts = [];

@@ -248,8 +248,9 @@ class LineInput {
     }
   }
 
-  // Resolves to at most size bytes of what was sent, or null at the end.
-  // A game that reads one line after another of a long paste gives the
+  // Resolves to at most size bytes of what was sent, as many lines as fit
+  // (as a pipe gives them, so that a game in a worker takes a long paste
+  // in few reads), or null at the end. A game that reads one line after another of a long paste gives the
   // browser a turn once TURN_MS have passed since the edit that sent them
   // began, or since the last turn; one that waits for a key gives it one
   // while it waits.
@@ -267,11 +268,23 @@ class LineInput {
     if (this.sent.length === 0) {
       return null;
     }
-    const bytes = this.sent.shift();
-    if (bytes.length > size) {
-      this.sent.unshift(bytes.subarray(size));
+    const taken = [];
+    let length = 0;
+    while (this.sent.length > 0 && length < size) {
+      const bytes = this.sent.shift();
+      const part = bytes.subarray(0, size - length);
+      if (part.length < bytes.length) {
+        this.sent.unshift(bytes.subarray(part.length));
+      }
+      taken.push(part);
+      length += part.length;
     }
-    return bytes.subarray(0, size);
+    const bytes = new Uint8Array(length);
+    taken.reduce((at, part) => {
+      bytes.set(part, at);
+      return at + part.length;
+    }, 0);
+    return bytes;
   }
 }
 

@@ -250,10 +250,10 @@ class LineInput {
 
   // Resolves to at most size bytes of what was sent, as many lines as fit
   // (as a pipe gives them, so that a game in a worker takes a long paste
-  // in few reads), or null at the end. A game that reads one line after another of a long paste gives the
-  // browser a turn once TURN_MS have passed since the edit that sent them
-  // began, or since the last turn; one that waits for a key gives it one
-  // while it waits.
+  // in few reads), or null at the end. A game that reads one line after
+  // another of a long paste gives the browser a turn once TURN_MS have
+  // passed since the edit that sent them began, or since the last turn;
+  // one that waits for a key gives it one while it waits.
   async read(size) {
     if (performance.now() - this.turnGiven > TURN_MS) {
       await new Promise((resolve) => setTimeout(resolve, 0));

@@ -1,9 +1,9 @@
 // Makes a page of the game from page.html: xterm.js, its fit addon and its
 // CSS, the game and the page's script written into it, each beside the
 // licence it comes with. The one-file page holds the game's WebAssembly
-// too, compressed with gzip, and leaves nothing for the browser to fetch. Given SITE_WASM, the
-// name of the WebAssembly's file in the site, it makes the site's page
-// instead: the page's parts marked for the site kept, the WebAssembly
+// too, compressed with gzip, and leaves nothing for the browser to fetch.
+// Given SITE_WASM, the name of the WebAssembly's file in the site, it
+// makes the site's page instead: the page's parts marked for the site kept, the WebAssembly
 // fetched from that file, xterm.js in a file of its own beside the page
 // (xterm.js), and the service worker registered.
 //
@@ -69,8 +69,8 @@ const parts = {
   // The worker's script, which runs a game: the game's JavaScript, then its
   // host.
   GAME_WORKER_SOURCE: JSON.stringify(`${script(gameScript)}\n${script(path.join(__dirname, 'game_worker.js'))}`),
-  GAME_WASM: JSON.stringify(siteWasm === undefined ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') }
-    : { file: siteWasm }),
+  GAME_WASM: JSON.stringify(siteWasm === undefined
+    ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: siteWasm }),
   WORKER_GAME_JS: script(path.join(__dirname, 'worker_game.js')),
   LINE_INPUT_JS: script(path.join(__dirname, 'line_input.js')),
   GAME_SCREEN_JS: script(path.join(__dirname, 'game_screen.js')),

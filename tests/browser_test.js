@@ -353,12 +353,14 @@ function pointAt(tab, line, column) {
 }
 
 // Taps the terminal's cell at line and column once (by mouse, or by touch
-// where the tab emulates a phone), or twice as a double tap; waits first,
-// where needed, until the tap cannot be the second of a double tap: half a
-// second since the last tap was done.
+// where the tab emulates a phone), or twice as a double tap. Unless quick,
+// waits first, where needed, until the tap cannot be the second of a
+// double tap: half a second since the last tap was done.
 let lastTapDone = 0;
-async function tapAt(tab, line, column, { touch = false, count = 1 } = {}) {
-  await new Promise((resolve) => setTimeout(resolve, lastTapDone + 500 - Date.now()));
+async function tapAt(tab, line, column, { touch = false, count = 1, quick = false } = {}) {
+  if (!quick) {
+    await new Promise((resolve) => setTimeout(resolve, lastTapDone + 500 - Date.now()));
+  }
   const { x, y } = await pointAt(tab, line, column);
   if (!touch) {
     await tab.mouse.click(x, y, { count });
@@ -379,46 +381,57 @@ async function stillShows(tab, expected) {
 
 // The line and column of each cell of a drawn board, by number.
 const CELL_AT = [null, [1, 3], [0, 10], [2, 17], [5, 3], [4, 12], [6, 14], [9, 0], [8, 11], [10, 19]];
+// The screen after a tap on a taken cell, Bob's 4 on the board before his
+// second move.
+const TAKEN = [...drawing(ANN_WINS_BOARDS[3]), "Bob's Turn.", `${PROMPT}4`, 'Please Select An Empty Position.', PROMPT];
 
-// A two-player game played by taps or clicks alone, but the names: the
-// menu's second line, a tap at a name prompt (nothing), Ann's first cell
-// over a half-typed entry, a double tap, a taken cell, a tap on a bar, the
-// rest to Ann's win, and a tap anywhere to play again. The entry field
-// asks for a number pad at the menu and at a position prompt, and for
-// letters at a name prompt.
+// A two-player game played by taps or clicks alone, but the names, step by
+// step: what is done (a tap on a cell of the board, by its number, or at a
+// line and column of the screen, once, twice as a double tap, or quick, at
+// once after the last tap; a line entered; a key typed), then the screen
+// that shows (still: and shows a little later too, nothing having come
+// late), and the keyboard that the entry field asks for, a number pad or
+// letters, where checked.
+const TAP_GAME = [
+  ['the menu', {}, { screen: MENU, keyboard: 'numeric' }],
+  ['its second line', { at: [1, 5] }, { screen: [...MENU, '2', DIALOGUE.xName], keyboard: 'text' }],
+  ['a name prompt, which taps do not answer', { at: [0, 3] }, { still: [...MENU, '2', DIALOGUE.xName] }],
+  ['X\'s name', { enter: 'Ann' }, { last: [DIALOGUE.oName] }],
+  ['O\'s name', { enter: 'Bob' }, { screen: pass(EMPTY, "Ann's Turn."), keyboard: 'numeric' }],
+  ['a half-typed entry', { type: '7' }, { last: [`${PROMPT}7`] }],
+  ['Ann\'s cell 1, in place of it', { cell: 1 }, { screen: pass(ANN_WINS_BOARDS[1], "Bob's Turn.") }],
+  ['Bob\'s cell 4, by a double tap', { cell: 4, count: 2 }, { screen: pass(ANN_WINS_BOARDS[2], "Ann's Turn.") }],
+  ['a bar', { at: [1, 6] }, {}],
+  ['Ann\'s cell 2, at once after it', { cell: 2, quick: true }, { screen: pass(ANN_WINS_BOARDS[3], "Bob's Turn.") }],
+  ['a taken cell', { cell: 4 }, { screen: TAKEN }],
+  ['a rule', { at: [3, 3] }, { still: TAKEN }],
+  ['Bob\'s cell 5', { cell: 5 }, { screen: pass(ANN_WINS_BOARDS[4], "Ann's Turn.") }],
+  ['Ann\'s cell 3, her win', { cell: 3 }, { screen: [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN] }],
+  ['anywhere, to play again', { at: [12, 30] }, { screen: MENU }],
+];
+
+// Plays TAP_GAME, by touch or by mouse.
 async function playByTaps(tab, touch) {
   const keyboardAsked = () => tab.$eval('#entry', (entry) => entry.inputMode);
-  await waitForScreen(tab, MENU);
-  assert.equal(await keyboardAsked(), 'numeric', 'the keyboard at the menu');
-  await tapAt(tab, 1, 5, { touch });
-  await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName]);
-  assert.equal(await keyboardAsked(), 'text', 'the keyboard at a name prompt');
-  await tapAt(tab, 0, 3, { touch });
-  await stillShows(tab, [...MENU, '2', DIALOGUE.xName]);
-  await enter(tab, 'Ann');
-  await waitForLast(tab, DIALOGUE.oName);
-  await enter(tab, 'Bob');
-  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-  assert.equal(await keyboardAsked(), 'numeric', 'the keyboard at a position prompt');
-  await tab.keyboard.type('7');
-  await waitForLast(tab, `${PROMPT}7`);
-  await tapAt(tab, ...CELL_AT[1], { touch });
-  await waitForScreen(tab, pass(ANN_WINS_BOARDS[1], "Bob's Turn."));
-  await tapAt(tab, ...CELL_AT[4], { touch, count: 2 });
-  await stillShows(tab, pass(ANN_WINS_BOARDS[2], "Ann's Turn."));
-  await tapAt(tab, ...CELL_AT[4], { touch });
-  const taken = [...drawing(ANN_WINS_BOARDS[2]), "Ann's Turn.", `${PROMPT}4`, 'Please Select An Empty Position.', PROMPT];
-  await waitForScreen(tab, taken);
-  await tapAt(tab, 1, 6, { touch });
-  await tapAt(tab, 3, 3, { touch });
-  await stillShows(tab, taken);
-  for (const [index, cell] of [2, 5, 3].entries()) {
-    await tapAt(tab, ...CELL_AT[cell], { touch });
-    await waitForLast(tab, index < 2 ? [ANN_WINS[index + 3].turn, PROMPT] : AGAIN);
+  for (const [step, { at, cell, count, quick, enter: line, type }, { screen: shown, still, last, keyboard }]
+    of TAP_GAME) {
+    try {
+      if (at || cell) {
+        await tapAt(tab, ...(at ?? CELL_AT[cell]), { touch, count, quick });
+      } else if (line) {
+        await enter(tab, line);
+      } else if (type) {
+        await tab.keyboard.type(type);
+      }
+      await (still ? stillShows(tab, still) : shown ? waitForScreen(tab, shown) : last && waitForLast(tab, last));
+      if (keyboard) {
+        assert.equal(await keyboardAsked(), keyboard, 'the keyboard asked for');
+      }
+    } catch (error) {
+      error.message = `after ${step}: ${error.message}`;
+      throw error;
+    }
   }
-  await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
-  await tapAt(tab, 12, 30, { touch });
-  await waitForScreen(tab, MENU);
 }
 
 test('clicks play the menu, the board\'s cells and the next game as typing would', { skip: PAGE_ONLY }, async () => {

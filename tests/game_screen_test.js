@@ -48,6 +48,8 @@ test('a tap answers the prompt that the game waits at, and nothing where it wait
       ['menu', menu, 0, 5, 1], ['menu', menu, 1, 0, 2], ['menu', menu, 1, 39, 2], ['menu', menu, 2, 0, null],
       ['menu', [...menu, '7', 'Please Select Valid Game Mode.'], 0, 0, 1],
       ['name', AT_MOVE, 1, 3, null], [null, AT_MOVE, 1, 3, null], ['position', menu, 0, 3, null],
+      ['position', menu, 2, 3, null], ['position', [...menu, '2', ...AT_MOVE], 5, 3, 1],
+      ['position', [...menu, '2', ...AT_MOVE], 13, 19, 9],
       // The board's top scrolled away after many rejected entries.
       ['position', AT_MOVE.slice(2), 0, 3, null],
     ];
@@ -55,6 +57,19 @@ test('a tap answers the prompt that the game waits at, and nothing where it wait
       assert.equal(tapAnswer(kind, lines, line, column), answer, JSON.stringify([kind, lines[line], column]));
     }
   });
+
+test('a board is one only where each of its eleven lines stands as drawn', () => {
+  const changes = [
+    ['a rule a dash short', 3, '-'.repeat(19)],
+    ['a row of cells after a word', 1, `Turn${drawing('XOX      ')[1]}`],
+    ['a row of cells with a bar after it', 1, `${AT_MOVE[1].padEnd(18)}|`],
+    ['a row of cells in place of a spacer', 0, AT_MOVE[1]],
+  ];
+  for (const [change, line, text] of changes) {
+    const lines = AT_MOVE.with(line, text);
+    assert.equal(tapAnswer('position', lines, 1, 3), null, change);
+  }
+});
 
 test('a screen reader hears a board as its rows\' marks, and every other line but the empty ones as it stands',
   () => {
@@ -64,8 +79,15 @@ test('a screen reader hears a board as its rows\' marks, and every other line bu
     const lines = [...TEXTS.menu, '2', '', ...drawing('X  O     ').map((line) => line.padEnd(17)), "Ann's Turn.",
       '      |      |   ', 'Please Select An Empty Position. ', ...drawing('XXXOO    '), 'AnnWon The Game.'];
     lines.forEach((line) => speech.line(line));
-    assert.deepEqual(heard, [
+    assert.deepEqual(heard.splice(0), [
       ...TEXTS.menu, '2', 'X, blank, blank', 'O, blank, blank', 'blank, blank, blank', "Ann's Turn.",
       'Please Select An Empty Position.', 'X, X, X', 'O, O, blank', 'blank, blank, blank', 'AnnWon The Game.',
     ]);
+    // A board first, another at once after it, and one without its top line.
+    const fresh = new Speech((line) => heard.push(line));
+    [...drawing('X        '), ...drawing('X   O    '), 'Taken.', ...drawing('O        ').slice(1)]
+      .forEach((line) => fresh.line(line));
+    assert.deepEqual(heard.slice(0, 7), ['X, blank, blank', 'blank, blank, blank', 'blank, blank, blank',
+      'X, blank, blank', 'blank, O, blank', 'blank, blank, blank', 'Taken.']);
+    assert.ok(!heard.includes('O, blank, blank'), 'a board without its top line heard as a board');
   });

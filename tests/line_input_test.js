@@ -8,52 +8,29 @@
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { Terminal } = require('@xterm/headless');
-const { LineInput, UNICODE_WIDTHS } = require('../web/line_input');
+const { openInput, settled, cells, screen, sent } = require('./headless_input');
 
 // ESC c: the terminal reset that the page writes between two games.
 const RESET = '\x1bc';
 const NAME = 'Enter Your Name:';
 const MODE = 'Select Game Mode.';
 
-// Returns a line input typed into a field of its own and shown on a
-// terminal columns wide, set up as the page sets up its own.
-function openInput(columns) {
-  const terminal = new Terminal({ cols: columns, rows: 12, allowProposedApi: true, convertEol: true });
-  terminal.unicode.register(UNICODE_WIDTHS);
-  terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
-  const field = { value: '' };
-  return { terminal, field, input: new LineInput(terminal, field) };
-}
-
-// Resolves to the terminal's lines once it has taken everything written
-// to it, without the spaces at their ends and the empty lines below the
-// last.
-async function screen(terminal) {
-  await new Promise((resolve) => terminal.write('', resolve));
-  const buffer = terminal.buffer.active;
-  const lines = Array.from({ length: buffer.length }, (_, row) => buffer.getLine(row).translateToString(true).trimEnd());
-  while (lines.length > 0 && lines[lines.length - 1] === '') {
-    lines.pop();
-  }
-  return lines;
-}
-
-// Returns the text of what was sent to the game and not yet read.
-function sent(input) {
-  return input.sent.map((bytes) => Buffer.from(bytes).toString()).join('');
-}
-
 // What each step of a case does: the game writes, the field's text becomes
 // the text given (a key, a composition, a paste, Backspace: the browser's
-// edit, whatever it was), Ctrl-D is pressed, a tap answers a prompt in
-// place of the field's text, a game ends and waits for
-// Enter, a fresh game begins; or what must hold then: the screen's lines,
-// what the game has been sent.
+// edit, whatever it was), a key adds its text to the field's, Ctrl-D is
+// pressed, a tap answers a prompt in place of the field's text, a game
+// ends and waits for Enter, a fresh game begins; or what must hold then:
+// the screen's lines, the characters and widths of a row's cells from a
+// column on, what the
+// game has been sent.
 const STEPS = {
   game: ({ input }, text) => input.output(new TextEncoder().encode(text)),
   field: ({ field, input }, text) => {
     field.value = text;
+    input.edited();
+  },
+  key: ({ field, input }, text) => {
+    field.value += text;
     input.edited();
   },
   ctrlD: ({ input }) => input.endOfInput(),
@@ -71,6 +48,10 @@ const STEPS = {
 };
 const CHECKS = {
   screen: async ({ terminal }, lines) => assert.deepEqual(await screen(terminal), lines),
+  cells: async ({ terminal }, [row, from, expected]) => {
+    await settled(terminal);
+    assert.deepEqual(cells(terminal)[row].slice(from), expected);
+  },
   sent: ({ input }, text) => assert.equal(sent(input), text),
   entered: async (opened, entered) => {
     await Promise.resolve();
@@ -78,7 +59,8 @@ const CHECKS = {
   },
 };
 
-// Each case: the terminal's width and the steps, in order.
+// Each case: the terminal's width (or its width and height) and the steps,
+// in order.
 const CASES = [
   ['keys, one by one, and Enter', 40, [
     ['game', NAME], ['field', 'A'], ['field', 'An'], ['field', 'Ann'], ['screen', [`${NAME}Ann`]], ['sent', ''],
@@ -92,30 +74,42 @@ const CASES = [
     ['game', NAME], ['field', 'Bobb'], ['field', 'Bob'], ['screen', [`${NAME}Bob`]], ['field', ''],
     ['screen', [NAME]]]],
   ['characters two columns wide, rubbed out and typed over', 40, [
-    ['game', NAME], ['field', '李明华'], ['field', '李明'], ['screen', [`${NAME}李明`]], ['field', ''],
+    ['game', NAME], ['field', '李明华'], ['field', '李明'], ['screen', [`${NAME}李明`]],
+    ['cells', [0, 16, [['李', 2], ['', 0], ['明', 2], ['', 0]]]], ['field', ''],
     ['field', 'Ann'], ['screen', [`${NAME}Ann`]], ['field', 'Ann😀'], ['field', 'Ann'], ['field', 'Annie'],
     ['screen', [`${NAME}Annie`]], ['field', 'Annie\n'], ['sent', 'Annie\n']]],
   ['combining marks', 40, [
-    ['game', NAME], ['field', 'Rene\u0301e'], ['screen', [`${NAME}Rene\u0301e`]], ['field', 'Rene\u0301'],
+    ['game', NAME], ['field', 'Rene\u0301e'], ['screen', [`${NAME}Rene\u0301e`]],
+    ['cells', [0, 16, [['R', 1], ['e', 1], ['n', 1], ['e\u0301', 1], ['e', 1]]]], ['field', 'Rene\u0301'],
     ['field', 'Rene'], ['field', 'Renx'], ['screen', [`${NAME}Renx`]]]],
+  ['a mark that begins the typed line joins the prompt\'s last character, and goes from it when rubbed out', 40, [
+    ['game', NAME], ['field', 'x'], ['field', '\u0300'], ['cells', [0, 15, [[':\u0300', 1]]]], ['field', ''],
+    ['cells', [0, 15, [[':', 1]]]], ['key', '\u200d'], ['key', 'a'], ['cells', [0, 15, [[':\u200d', 1], ['a', 1]]]]]],
+  ['on an empty line, a mark stands alone in a column of its own, as the terminal puts it', 4, [
+    ['field', '\u0301\u0301abc'], ['cells', [0, 0, [['\u0301', 0], ['\u0301', 0], ['a', 1], ['b', 1]]]],
+    ['field', 'x'], ['screen', ['x']]]],
   ['a line that wraps, rubbed out to its first row and past its start', 20, [
     ['game', NAME], ['field', 'a'.repeat(30)], ['screen', [`${NAME}aaaa`, 'a'.repeat(20), 'a'.repeat(6)]],
     ['field', 'a'.repeat(5)], ['screen', [`${NAME}aaaa`, 'a']], ['field', 'a'.repeat(4)],
     ['screen', [`${NAME}aaaa`]], ['field', ''], ['screen', [NAME]], ['field', 'Ann'], ['screen', [`${NAME}Ann`]]]],
   ['a wide character that does not fit the row\'s last column', 20, [
-    ['game', 'Your move, 19 long:'], ['field', '李'], ['screen', ['Your move, 19 long:', '李']], ['field', ''],
+    ['game', 'Your move, 19 long:'], ['field', '李'], ['screen', ['Your move, 19 long:', '李']],
+    ['cells', [1, 0, [['李', 2], ['', 0]]]], ['field', ''],
     ['field', 'ab'], ['screen', ['Your move, 19 long:a', 'b']], ['field', 'a'], ['screen', ['Your move, 19 long:a']]]],
+  ['a prompt taller than the screen: the line is redrawn from the prompt\'s last row', [10, 2], [
+    ['game', `${'P'.repeat(25)}:`], ['field', 'ab'], ['field', 'a'], ['screen', ['P'.repeat(10), 'P'.repeat(10), 'PPPPP:a']]]],
   ['Ctrl-D on a typed line: sent without a line end, and kept on the screen', 40, [
-    ['game', 'X:'], ['field', 'Ann'], ['ctrlD'], ['sent', 'Ann'], ['game', 'O;'], ['field', 'Bobb'],
-    ['field', ''], ['screen', ['X:AnnO;']]]],
+    ['game', 'X:'], ['field', 'Ann'], ['ctrlD'], ['sent', 'Ann'], ['game', 'O;'], ['screen', ['X:AnnO;']],
+    ['key', 'B'], ['screen', ['X:AnnO;B']], ['field', 'Bobb'], ['field', ''], ['screen', ['X:AnnO;']]]],
   ['Ctrl-D on an empty line: the end of the input; nothing typed after it is kept', 40, [
     ['game', 'X:'], ['ctrlD'], ['field', 'Ann\n'], ['sent', ''], ['screen', ['X:']]]],
   ['lines typed ahead of the game: the line being typed follows its output', 40, [
     ['game', 'Pick:'], ['field', '5\n7\n8'], ['sent', '5\n7\n'], ['game', 'Taken.\nPick:'],
     ['screen', ['Pick:5', '7', 'Taken.', 'Pick:8']], ['field', ''], ['screen', ['Pick:5', '7', 'Taken.', 'Pick:']]]],
   ['a tap\'s answer in place of a half-typed line, which goes from the field and the screen', 40, [
-    ['game', 'Pick:'], ['field', '71'], ['tap', '5'], ['sent', '5\n'], ['screen', ['Pick:5']], ['field', '8'],
-    ['screen', ['Pick:5', '8']]]],
+    ['game', 'Pick:'], ['field', '71'], ['tap', '5'], ['sent', '5\n'], ['screen', ['Pick:5']], ['game', 'Taken.\n'],
+    ['screen', ['Pick:5', 'Taken.']], ['key', '8'], ['screen', ['Pick:5', 'Taken.', '8']], ['key', '\n'],
+    ['sent', '5\n8\n']]],
   ['the end of a game: only Enter counts, and a fresh game keeps nothing typed before it', 40, [
     ['game', 'Won.\n'], ['field', '5\n6\n7'], ['gameOver'], ['field', '9'], ['screen', ['Won.', '5', '6']],
     ['entered', false], ['field', '\n'], ['entered', true], ['newGame'], ['sent', ''], ['screen', []],
@@ -124,7 +118,7 @@ const CASES = [
 
 for (const [name, columns, steps] of CASES) {
   test(name, async () => {
-    const opened = openInput(columns);
+    const opened = openInput(...[columns].flat());
     for (const [index, [kind, argument]] of steps.entries()) {
       const check = CHECKS[kind];
       if (check) {
@@ -169,4 +163,81 @@ test('a game that waits is woken by the line that it waits for, and told what it
   assert.equal(Buffer.from(await read).toString(), 'Ann\n');
   assert.deepEqual(prompts, ['Name:']);
   assert.ok(!input.lineAwaited);
+});
+
+test('a key typed at the end of the line writes only what it adds', async () => {
+  const { terminal, field, input } = openInput(40);
+  field.value = 'Ann';
+  input.edited();
+  const written = [];
+  const write = terminal.write.bind(terminal);
+  terminal.write = (text) => written.push(text) && write(text);
+  field.value = 'Anni';
+  input.edited();
+  assert.deepEqual(written, ['i']);
+});
+
+test('the game\'s output is read into its lines: cleared screens, cursor moves and colours left out', () => {
+  const { input } = openInput(40);
+  const lines = [];
+  input.onLine = (line) => lines.push(line);
+  const writes = ['Se', 'lect\r\n\x1b[H\x1b[2JX\x1b[1;31mO\x1b[0m\n\x1b[2;1fa\x1b[?25hb\x1bc', 'Na', 'me:'];
+  writes.forEach((text) => input.output(new TextEncoder().encode(text)));
+  assert.deepEqual(lines, ['Select', '', '', 'XO', '', 'ab']);
+  assert.equal(input.prompt, 'Name:');
+});
+
+test('a character whose bytes come in two writes is shown whole', async () => {
+  const { terminal, input } = openInput(40);
+  const bytes = new TextEncoder().encode('李:');
+  input.output(bytes.subarray(0, 2));
+  input.output(bytes.subarray(2));
+  assert.deepEqual(await screen(terminal), ['李:']);
+});
+
+test('the field is set only when its text is not the line being typed, as a keyboard may compose in it', () => {
+  const { input } = openInput(40);
+  let text = '';
+  const written = [];
+  const field = {
+    get value() {
+      return text;
+    },
+    set value(value) {
+      written.push(value);
+      text = value;
+    },
+  };
+  input.field = field;
+  for (const typed of ['A', 'An', 'Ann\nB']) {
+    text = typed;
+    input.edited();
+  }
+  assert.deepEqual(written, ['B']);
+});
+
+test('Ctrl-D does nothing once the input has ended, nor while a game\'s end waits for Enter', () => {
+  const { field, input } = openInput(40);
+  input.endOfInput();
+  field.value = 'Ann';
+  input.endOfInput();
+  assert.equal(sent(input), '');
+  const fresh = openInput(40);
+  fresh.input.enterPressed();
+  fresh.input.endOfInput();
+  assert.ok(!fresh.input.ended);
+});
+
+test('a game that reads a long paste line after line gives the browser a turn once its time is up', async () => {
+  const { field, input } = openInput(40);
+  field.value = '1\n2\n';
+  input.edited();
+  const order = [];
+  setTimeout(() => order.push('turn'), 0);
+  await input.read(2);
+  order.push('first read, in time');
+  input.turnGiven -= 1000;
+  await input.read(2);
+  order.push('second read, late');
+  assert.deepEqual(order, ['first read, in time', 'turn', 'second read, late']);
 });

@@ -13,6 +13,7 @@ const TEXTS = {
   xName: 'Enter X Player Name:',
   oName: 'Enter O Player Name;',
   prompt: 'Select Your Position (1 - 9):',
+  // Stryker disable next-line StringLiteral: the page's own, which the browser tests read on its screen.
   again: 'Press Enter to play again.',
 };
 // A drawn board's lines: the line above and below each row of cells, the
@@ -113,6 +114,7 @@ class Speech {
   }
 }
 
+// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
 if (typeof module === 'object') {
   module.exports = { Speech, TEXTS, promptKind, tapAnswer };
 }

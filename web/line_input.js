@@ -8,15 +8,17 @@
 // and Ctrl-D sends it without a line end, or ends the input on an empty
 // line.
 //
-// The page loads this file as a script; node loads it as a module, for the
-// tests: it uses no part of a page. The terminal is anything with write()
-// and cols (xterm.js), the field anything with a value.
+// The page loads this file as a script, after a script that makes
+// get-east-asian-width's functions the global eastAsianWidths; node loads
+// it as a module, for the tests: it uses no part of a page. The terminal
+// is anything with write() and cols (xterm.js), the field anything with a
+// value.
 'use strict';
 
 // Characters of the field's text that the game never gets: every control
-// character but the line end.
+// character, C0 and C1, but the line end.
 // eslint-disable-next-line no-control-regex
-const CONTROLS = /[\0-\x09\x0b-\x1f\x7f]/g;
+const CONTROLS = /[\0-\x09\x0b-\x1f\x7f-\x9f]/g;
 // What ends a line of the game's output, or starts one afresh: CR, LF,
 // ESC [ H or ESC [ f (the cursor to the top left corner) and ESC c (the
 // terminal reset).
@@ -34,31 +36,30 @@ const NEW_LINE = '\r\n';
 // gets a turn to paint, run timers and take events, in milliseconds.
 const TURN_MS = 25;
 // Characters that take no column of their own: combining marks, and format
-// characters such as the zero-width joiner (but the soft hyphen).
-const ZERO_WIDTH = /^(?!\u00ad)[\p{Mn}\p{Me}\p{Cf}]$/u;
-// Characters two columns wide: emoji shown as pictures, and the wide and
-// full-width letters and signs of East Asian scripts.
-const TWO_WIDE = /^[\p{Emoji_Presentation}\u1100-\u115f\u2e80-\u303e\u3041-\u33ff\u3400-\u4dbf\u4e00-\u9fff\ua000-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6\u{20000}-\u{2fffd}\u{30000}-\u{3fffd}]$/u;
+// characters such as the zero-width joiner (but the soft hyphen, SOFT_HYPHEN).
+const ZERO_WIDTH = /[\p{Mn}\p{Me}\p{Cf}]/u;
+const SOFT_HYPHEN = 0xad;
 
+// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
+const { eastAsianWidth } = typeof module === 'object' ? require('get-east-asian-width') : globalThis.eastAsianWidths;
 const encoder = new TextEncoder();
 
 // Returns how many columns of a terminal the character of the code point
-// takes: 0, 1 or 2.
+// takes: 0 where it joins the character before it, else 2 for the wide and
+// full-width characters of East Asian scripts and the emoji shown as
+// pictures (Unicode's East Asian Width), 1 for the rest.
 function cellWidth(codePoint) {
-  if (codePoint < 0x300) {
-    return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) ? 0 : 1;
-  }
-  const character = String.fromCodePoint(codePoint);
-  if (ZERO_WIDTH.test(character)) {
-    return 0;
-  }
-  return TWO_WIDE.test(character) ? 2 : 1;
+  const joins = codePoint !== SOFT_HYPHEN && ZERO_WIDTH.test(String.fromCodePoint(codePoint));
+  return joins ? 0 : eastAsianWidth(codePoint);
 }
 
 // The widths of cellWidth as xterm.js takes them (its Unicode version
 // provider), so that the terminal lays a line out as this file counts it.
-// A character of no width joins the one before it.
+// A character of no width joins the one before it, where that one has a
+// width: after a control sequence, or first on a row written afresh, it
+// stands alone.
 const UNICODE_WIDTHS = {
+  // Stryker disable next-line StringLiteral: a name for the terminal to choose these widths by, whatever it is.
   version: 'tictactoe',
   wcwidth: cellWidth,
   charProperties(codePoint, preceding) {
@@ -66,26 +67,35 @@ const UNICODE_WIDTHS = {
     // xterm.js packs a character's width into bits 1 and 2, and whether it
     // joins the character before it into bit 0.
     const before = (preceding >> 1) & 3;
-    if (width === 0 && preceding !== 0 && before !== 0) {
+    if (width === 0 && before !== 0) {
       return (before << 1) | 1;
     }
     return width << 1;
   },
 };
 
-// Returns where text written from position leaves the cursor, in a
-// terminal columns wide: its row and its column, which is columns itself
-// when the row is full and the next character goes to the next row. A
-// character two columns wide that would not fit goes to the next row.
-function advance(position, text, columns) {
-  let { row, column } = position;
+// Returns where text leaves the cursor when written from the start of a
+// row of a terminal columns wide, as xterm.js lays it out: its row and its
+// column, which is columns itself when the row is full and the next
+// character goes to the next row. A character two columns wide that would
+// not fit goes to the next row. One of no width joins the last character
+// of some width before it, or where there is none takes a column, as the
+// terminal gives it a cell of its own.
+function advance(text, columns) {
+  let row = 0;
+  let column = 0;
+  let joinable = false;
   for (const character of text) {
     const width = cellWidth(character.codePointAt(0));
-    if (width > 0 && column + width > columns) {
+    if (width === 0 && joinable) {
+      continue;
+    }
+    if (column + Math.max(width, 1) > columns) {
       row++;
       column = 0;
     }
-    column += width;
+    column += Math.max(width, 1);
+    joinable = width > 0;
   }
   return { row, column };
 }
@@ -191,40 +201,44 @@ class LineInput {
   }
 
   // Shows text as the line being typed: what it adds to the end of the
-  // line shown, or else the whole of it in place of that line.
+  // line shown, or else the whole of it in place of that line. (A redraw
+  // ends with the character before the cursor, the prompt's last where the
+  // line is empty, so that a mark typed next joins it.)
   show(text) {
     if (text.startsWith(this.shown)) {
       this.terminal.write(text.slice(this.shown.length));
     } else {
-      this.terminal.write(this.hidden() + text);
+      this.terminal.write(this.rewound() + text);
     }
     this.shown = text;
   }
 
   // Returns what takes the cursor from the end of the line shown back to
-  // where it starts, and erases the line from there on.
-  hidden() {
-    if (this.shown === '') {
-      return '';
-    }
+  // the prompt's last character of some width, erases the line from there
+  // on and writes that character again with the marks that join it: a
+  // terminal joins a mark that begins the typed line only to a character
+  // written just before it. A prompt with no such character is written
+  // again from its start.
+  rewound() {
     const columns = this.terminal.cols;
-    const start = advance({ row: 0, column: 0 }, this.prompt, columns);
-    const end = advance(start, this.shown, columns);
-    if (start.column === columns) {
-      start.row++;
-      start.column = 0;
-    }
+    const characters = Array.from(this.prompt);
+    const last = characters.findLastIndex((character) => cellWidth(character.codePointAt(0)) > 0);
+    const after = advance(characters.slice(0, last + 1).join(''), columns);
+    // Stryker disable next-line StringLiteral: where the prompt has no such character, any column left of 0 is 0.
+    const start = { row: after.row, column: after.column - advance(characters[last] ?? '', columns).column };
+    const end = advance(this.prompt + this.shown, columns);
     // CR, then ESC [ n A (up n rows) and ESC [ n C (right n columns), each
     // only where n is more than 0, as 0 moves by 1.
     const up = end.row - start.row;
-    return `\r${up > 0 ? `\x1b[${up}A` : ''}${start.column > 0 ? `\x1b[${start.column}C` : ''}${ERASE_BELOW}`;
+    return `\r${up > 0 ? `\x1b[${up}A` : ''}${start.column > 0 ? `\x1b[${start.column}C` : ''}${ERASE_BELOW}${
+      characters.slice(Math.max(last, 0)).join('')}`;
   }
 
-  // Writes the game's output, the bytes as it writes them, before the line
-  // being typed, which then follows it.
+  // Writes the game's output, the bytes as it writes them, in place of the
+  // line being typed, which then follows it.
   output(bytes) {
     const text = this.decoder.decode(bytes, { stream: true });
-    this.terminal.write(this.hidden() + text + this.shown);
+    this.terminal.write(this.rewound() + text + this.shown);
     const lines = text.split(LINE_BREAK).map((line) => line.replace(SEQUENCE, ''));
     lines[0] = this.prompt + lines[0];
     this.prompt = lines.pop();
@@ -255,6 +269,7 @@ class LineInput {
   // passed since the edit that sent them began, or since the last turn;
   // one that waits for a key gives it one while it waits.
   async read(size) {
+    // Stryker disable next-line EqualityOperator: a millisecond more or less.
     if (performance.now() - this.turnGiven > TURN_MS) {
       await new Promise((resolve) => setTimeout(resolve, 0));
       this.turnGiven = performance.now();
@@ -288,6 +303,7 @@ class LineInput {
   }
 }
 
+// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
 if (typeof module === 'object') {
   module.exports = { LineInput, UNICODE_WIDTHS, cellWidth };
 }

@@ -13,6 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
+const esbuild = require('esbuild');
 
 const [template, pageScript, gameScript, gameWasm, modules, output, siteWasm] = process.argv.slice(2);
 // The lines of the template from one marked "<!-- site" or "<!-- page" to
@@ -30,7 +31,8 @@ function read(file) {
 
 // Returns the licence of the npm package name as a comment.
 function licence(name) {
-  const text = read(path.join(modules, name, 'LICENSE')).replace(/\*\//g, '* /');
+  const file = ['LICENSE', 'license'].map((base) => path.join(modules, name, base)).find(fs.existsSync);
+  const text = read(file).replace(/\*\//g, '* /');
   return `/* ${name}: ${JSON.parse(read(path.join(modules, name, 'package.json'))).version}\n${text}*/`;
 }
 
@@ -59,6 +61,20 @@ function moduleAsScript(file) {
   return `(() => {\n'use strict';\n${text.replace(exports[0], globals.join('\n'))}\n})();`;
 }
 
+// Returns the functions of get-east-asian-width as a script that makes
+// them the global eastAsianWidths, bundled from its modules.
+function eastAsianWidths() {
+  const { outputFiles } = esbuild.buildSync({
+    stdin: { contents: "export * from 'get-east-asian-width';", resolveDir: modules },
+    bundle: true,
+    format: 'iife',
+    globalName: 'eastAsianWidths',
+    legalComments: 'none',
+    write: false,
+  });
+  return `${licence('get-east-asian-width')}\n${outputFiles[0].text}`;
+}
+
 const xterm = path.join(modules, '@xterm/xterm');
 const fit = path.join(modules, '@xterm/addon-fit');
 const parts = {
@@ -72,7 +88,7 @@ const parts = {
   GAME_WASM: JSON.stringify(siteWasm === undefined
     ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: siteWasm }),
   WORKER_GAME_JS: script(path.join(__dirname, 'worker_game.js')),
-  LINE_INPUT_JS: script(path.join(__dirname, 'line_input.js')),
+  LINE_INPUT_JS: `${eastAsianWidths()}\n${script(path.join(__dirname, 'line_input.js'))}`,
   GAME_SCREEN_JS: script(path.join(__dirname, 'game_screen.js')),
   PAGE_JS: script(pageScript),
   XTERM_FILE,

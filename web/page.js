@@ -14,9 +14,11 @@
 const RESET = '\x1bc';
 // The narrowest board line and its prompt fit this many columns.
 const MIN_COLUMNS = 40;
-// A tap this soon after the last, in milliseconds, is the second of a
-// double tap, which answers nothing.
+// A tap this soon after the last, in milliseconds, and this near it, in
+// CSS pixels (about a fingertip's width), is the second of a double tap,
+// which answers nothing.
 const DOUBLE_TAP_MS = 400;
+const DOUBLE_TAP_PIXELS = 32;
 
 // Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
 // window's width, at most 16.
@@ -148,10 +150,11 @@ function screenAt(terminal, event) {
 // the end of a game, anywhere, Enter. Anything else, and the second tap of
 // a double tap, types nothing.
 function playTaps(terminal, input, awaited) {
-  let lastTap = -Infinity;
+  let lastTap = { timeStamp: -Infinity, clientX: 0, clientY: 0 };
   document.addEventListener('click', (event) => {
-    const double = event.timeStamp - lastTap < DOUBLE_TAP_MS;
-    lastTap = event.timeStamp;
+    const double = event.timeStamp - lastTap.timeStamp < DOUBLE_TAP_MS &&
+      Math.hypot(event.clientX - lastTap.clientX, event.clientY - lastTap.clientY) < DOUBLE_TAP_PIXELS;
+    lastTap = event;
     if (double) {
       return;
     }

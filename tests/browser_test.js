@@ -306,12 +306,13 @@ test('lines typed ahead wait for the game, and none is left for the next game', 
 
 // At each prompt of a game's start, a line typed, some of it rubbed out,
 // and more typed: the screen shows exactly what then stands typed, and the
-// game gets it. Two columns wide each, the characters of a Chinese name;
-// a letter with a combining accent, then a line longer than the
-// terminal's width, rubbed out back to its first row.
+// game gets it. Two columns wide each, the characters of a Chinese name,
+// then emoji to wrap the line, all rubbed out; a letter
+// with a combining accent, then a line longer than the terminal's width,
+// rubbed out back to its first row.
 const RUBBED_OUT = [
   [MENU[2], '7', 1, '2', ''],
-  [DIALOGUE.xName, '李明华', 3, 'Ann', DIALOGUE.xName],
+  [DIALOGUE.xName, `李明华${'😀'.repeat(60)}`, 63, 'Ann', DIALOGUE.xName],
   [DIALOGUE.oName, `Rene\u0301e${'b'.repeat(150)}`, 151, 'x', DIALOGUE.oName],
 ];
 
@@ -491,6 +492,8 @@ test('a screen reader hears every line of two games as they come, the board as i
       }
     }
     assert.deepEqual(await tab.evaluate(() => window.heard), [...ANN_WINS_HEARD, ...ANN_WINS_HEARD]);
+    assert.equal(await tab.$eval('#log', (log) => log.children.length), ANN_WINS_HEARD.length,
+      'the log holds more than the game in play');
     assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
       'the terminal\'s strokes are read too');
   });
@@ -583,6 +586,16 @@ const FAILING_PAGES = [
   ['an instance that cannot be made', inWorkers(
     'WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError("planted"));'),
   'The game could not start: its WebAssembly could not be instantiated (planted).'],
+  // Once the worker's script has made the game's factory, as it takes its
+  // messages, the game that the factory makes fails to run main.
+  ['a game that stops with an error in its worker', inWorkers(`
+    Object.defineProperty(globalThis, 'onmessage', { configurable: true, set: (handler) => {
+      const made = createTictactoe;
+      createTictactoe = (options) => made(options).then((game) => Object.assign(game, {
+        ccall: () => Promise.reject(new Error('planted')) }));
+      addEventListener('message', handler);
+    } });`),
+  'The game stopped with an error: planted.'],
   ['a game that throws, as its terminal fails', () => {
     // The terminal's class, as xterm.js's script makes it a global, with a
     // write that fails on the game's menu.

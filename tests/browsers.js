@@ -71,17 +71,24 @@ async function screen(tab) {
   return lines;
 }
 
+// Resolves to what read() resolves to once done() is true of it, or the
+// time given (milliseconds) is up; reads again every interval.
+async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) {
+  const deadline = Date.now() + milliseconds;
+  let value = await read();
+  while (!done(value) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, interval));
+    value = await read();
+  }
+  return value;
+}
+
 // Waits until the screen satisfies check, at most milliseconds; fails with
 // the screen otherwise.
 async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
-  const deadline = Date.now() + milliseconds;
-  let lines = await screen(tab);
-  while (!check(lines)) {
-    if (Date.now() > deadline) {
-      assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    lines = await screen(tab);
+  const lines = await poll(() => screen(tab), check, { milliseconds });
+  if (!check(lines)) {
+    assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
   }
   return lines;
 }
@@ -131,6 +138,6 @@ async function startTwoPlayers(tab) {
 const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
 
 module.exports = {
-  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast,
+  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, poll, screen, startTwoPlayers, waitFor, waitForLast,
   waitForScreen, waitForText,
 };

@@ -1,7 +1,9 @@
 // A web host of a test's own for the site's folder, on 127.0.0.1 only: it
 // serves each file of the folder, index.html for the folder itself, and a
 // 404 for anything else. A test may have it change each HTML page it
-// serves, and have it compress its answers with gzip, as hosts do.
+// serves, compress its answers with gzip, as hosts do, hold the answer for
+// a file back for a while, or close the connection that asks for one
+// without an answer.
 'use strict';
 
 const fs = require('node:fs');
@@ -20,14 +22,21 @@ const TYPES = {
 // Resolves to a host of folder at port (any free one when 0), which
 // serves each HTML page as changePage(text) returns it, when given,
 // compresses its answers with gzip for a browser that takes it, when gzip
-// is true, and names the types of files as TYPES does, but for those that
-// types names otherwise: its url, ending in "/", the paths asked for so
-// far, and close(), which resolves once no connection is left.
-function serve(folder, { port = 0, changePage = null, gzip = false, types = {} } = {}) {
+// is true, names the types of files as TYPES does, but for those that
+// types names otherwise, answers for each file that held names only after
+// the milliseconds it gives, and answers nothing for the files that
+// unanswered names: its url, ending in "/", the paths asked for so far,
+// and close(), which resolves once no connection is left.
+function serve(folder, { port = 0, changePage = null, gzip = false, types = {}, held = {}, unanswered = [] } = {}) {
   const asked = [];
-  const server = http.createServer((request, response) => {
+  const server = http.createServer(async (request, response) => {
     asked.push(new URL(request.url, 'http://host').pathname);
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) || 'index.html';
+    if (unanswered.includes(name)) {
+      request.socket.destroy();
+      return;
+    }
+    await new Promise((resolve) => setTimeout(resolve, held[name] ?? 0));
     const file = path.join(folder, name);
     if (name.includes('/') || name.startsWith('.') || !fs.existsSync(file)) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');

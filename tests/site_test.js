@@ -1,8 +1,12 @@
 // The site as a phone's browser keeps it: served by a host of the test's
 // own on 127.0.0.1, in headless Chromium with a profile on disk. Chromium
 // finds it installable; its service worker takes over the page; with the
-// host gone and the network cut, a reload plays a whole game; and a second
-// release served in its place replaces the first, whose cache is deleted.
+// host gone and the network cut, a reload plays one whole game after
+// another, each game's worker gone at its end; and a second release served
+// in its place replaces the first, whose cache is deleted. Copies of the
+// site, changed or served otherwise, each in a fresh tab: sites that play
+// online only, sites whose game cannot start, a host that serves the
+// WebAssembly with no type, and one that holds xterm.js back.
 //
 // Usage: node site_test.js SITE_FOLDER NAME VERSION DESCRIPTION FILE...
 // (after the folder, the arguments with which web/make_site.js made it)
@@ -15,7 +19,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { after, before, test } = require('node:test');
 const {
-  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, startTwoPlayers, waitForLast, waitForText,
+  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
 } = require('./browsers');
 const { serve } = require('./site_server');
 
@@ -73,12 +77,8 @@ test('Chromium finds the site installable', async () => {
   // Chromium reads the manifest and the icons after the page: it is asked
   // again until it finds nothing wrong, or the time is up.
   const session = await tab.createCDPSession();
-  const deadline = Date.now() + WAIT_MS;
-  let found = (await session.send('Page.getInstallabilityErrors')).installabilityErrors;
-  while (found.length > 0 && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    found = (await session.send('Page.getInstallabilityErrors')).installabilityErrors;
-  }
+  const found = await poll(async () => (await session.send('Page.getInstallabilityErrors')).installabilityErrors,
+    (errors) => errors.length === 0, { interval: 200 });
   assert.deepEqual(found, []);
 });
 
@@ -96,18 +96,32 @@ test('a visit after the first asks the host for nothing but the service worker',
   assert.deepEqual(host.asked.filter((asked) => asked !== '/service-worker.js'), []);
 });
 
-test('with the host gone and the network cut, a reload plays a whole game', async () => {
-  await host.close();
-  await tab.setOfflineMode(true);
-  await tab.reload();
-  await startTwoPlayers(tab);
+// Plays the two-player game that Ann wins in page, from its menu to its
+// end.
+async function playAnnWins(page) {
+  await startTwoPlayers(page);
   for (const { move, turn } of ANN_WINS) {
-    await waitForLast(tab, [turn, DIALOGUE.prompt]);
-    await enter(tab, move);
+    await waitForLast(page, [turn, DIALOGUE.prompt]);
+    await enter(page, move);
   }
-  await waitForLast(tab, ['AnnWon The Game.', DIALOGUE.again]);
-  assert.equal(await statusOf(MISSING), 'failed', 'no cached file stands in for one the site has not');
-});
+  await waitForLast(page, ['AnnWon The Game.', DIALOGUE.again]);
+}
+
+test('with the host gone and the network cut, a reload plays one game after another, each one\'s worker gone at its end',
+  async () => {
+    await host.close();
+    await tab.setOfflineMode(true);
+    await tab.reload();
+    for (const game of [1, 2, 3]) {
+      await playAnnWins(tab);
+      // The next game's worker has started, while the end is shown.
+      const running = await poll(() => tab.workers().length, (count) => count === 1);
+      assert.equal(running, 1, `the workers running at the end of game ${game}`);
+      await tab.keyboard.press('Enter');
+    }
+    await waitForScreen(tab, DIALOGUE.menu);
+    assert.equal(await statusOf(MISSING), 'failed', 'no cached file stands in for one the site has not');
+  });
 
 // Resolves to a copy of the site, changed by change(folder), served by a
 // host of its own with the options of serve(), whose close() deletes the
@@ -145,25 +159,26 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
     assert.equal(await tab.title(), 'tictactoE', 'the page is still the first site\'s');
   });
 
-// Opens the copy of the site served by host in a tab of a fresh browser
-// context, which shares nothing with the others, after prepare(tab);
-// resolves to the tab and the messages of its console and its uncaught
-// errors, as they come.
-async function openFresh(host, prepare = async () => {}) {
+// Serves a copy of the site changed by change(folder), by a host with the
+// options of serve() given as served, and opens it in a tab of a fresh
+// browser context, which shares nothing with the others, after
+// prepare(tab); resolves once play(tab, messages) has, with the messages
+// of the tab's console and its uncaught errors as they come. Then closes
+// the tab and the host.
+async function onCopy({ change = () => {}, served = {}, prepare = async () => {} }, play) {
+  const copy = await servedCopy(change, served);
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const messages = [];
-  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
-  page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
-  await prepare(page);
-  await page.goto(host.url);
-  return { page, messages, close: () => context.close() };
-}
-
-// Resolves once messages holds something, or the time is up.
-async function someMessage(messages) {
-  for (const deadline = Date.now() + WAIT_MS; messages.length === 0 && Date.now() < deadline;) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  try {
+    const page = await context.newPage();
+    const messages = [];
+    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
+    await prepare(page);
+    await page.goto(copy.url);
+    await play(page, messages);
+  } finally {
+    await context.close();
+    await copy.close();
   }
 }
 
@@ -180,53 +195,41 @@ const ONLINE_SITES = [
 ];
 
 for (const [what, change, prepare, warning] of ONLINE_SITES) {
-  test(`the site plays online, and the console warns of that alone: ${what}`, async () => {
-    const copy = await servedCopy(change);
-    const { page, messages, close } = await openFresh(copy, prepare);
-    try {
+  test(`the site plays online, and the console warns of that alone: ${what}`, () => onCopy({ change, prepare },
+    async (page, messages) => {
       await waitForLast(page, DIALOGUE.menu);
       await enter(page, '2');
       await waitForLast(page, DIALOGUE.xName);
-      await someMessage(messages);
+      await poll(() => messages.length, (count) => count > 0, { interval: 100 });
       assert.deepEqual(messages, [warning]);
-    } finally {
-      await close();
-      await copy.close();
-    }
-  });
+    }));
 }
 
 // Sites whose game cannot start, each with the line that the page shows.
 const WASM = 'tictactoe.wasm';
 const BROKEN_SITES = [
-  ['its WebAssembly missing', (folder) => fs.rmSync(path.join(folder, WASM)),
+  ['its WebAssembly missing', { change: (folder) => fs.rmSync(path.join(folder, WASM)) },
     'The game could not start: its WebAssembly could not be loaded (404). Reload to try again.'],
-  ['its WebAssembly an error page', (folder) => fs.writeFileSync(path.join(folder, WASM), '<h1>Not found</h1>'),
+  ['its WebAssembly an error page',
+    { change: (folder) => fs.writeFileSync(path.join(folder, WASM), '<h1>Not found</h1>') },
     'The game could not start: its WebAssembly could not be compiled. Reload to try again.'],
+  ['a host that gives no answer for its WebAssembly', { served: { unanswered: [WASM] } },
+    'The game could not start: its WebAssembly could not be loaded (no answer from the host). Reload to try again.'],
 ];
 
-for (const [what, change, line] of BROKEN_SITES) {
-  test(`a site with ${what} says so on the page`, async () => {
-    const copy = await servedCopy(change);
-    const { page, close } = await openFresh(copy);
-    try {
-      await waitForText(page, line);
-    } finally {
-      await close();
-      await copy.close();
-    }
-  });
+for (const [what, copy, line] of BROKEN_SITES) {
+  test(`a site with ${what} says so on the page`, () => onCopy(copy, (page) => waitForText(page, line)));
 }
 
-test('a host that serves the WebAssembly as bytes of no type: the site still plays', async () => {
-  const copy = await servedCopy(() => {}, { types: { '.wasm': 'application/octet-stream' } });
-  const { page, messages, close } = await openFresh(copy);
-  try {
+test('a host that serves the WebAssembly as bytes of no type: the site still plays',
+  () => onCopy({ served: { types: { '.wasm': 'application/octet-stream' } } }, async (page, messages) => {
     await startTwoPlayers(page);
     await waitForLast(page, [ANN_WINS[0].turn, DIALOGUE.prompt]);
     assert.deepEqual(messages.filter((message) => !message.startsWith('warn:')), []);
-  } finally {
-    await close();
-    await copy.close();
-  }
-});
+  }));
+
+test('a host that holds xterm.js back: the game\'s menu, written before the terminal was there, shows whole and once',
+  () => onCopy({ served: { held: { 'xterm.js': 1000 } } }, async (page) => {
+    await waitForScreen(page, DIALOGUE.menu);
+    await playAnnWins(page);
+  }));

@@ -8,18 +8,12 @@
 // Usage: node bench/lighthouse.js SITE_FOLDER [RUNS]
 'use strict';
 
-const { BROWSERS } = require('../tests/browsers');
+const { BROWSERS, median } = require('../tests/browsers');
 const { serve } = require('../tests/site_server');
 
 const [siteFolder, runs = '3'] = process.argv.slice(2);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const FLOOR = 90;
-
-// Returns the median of numbers.
-function median(numbers) {
-  const sorted = [...numbers].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 // Resolves to the report of one run of Lighthouse on url, in a Chromium
 // of its own.
@@ -60,7 +54,10 @@ async function main() {
   for (const category of CATEGORIES) {
     const scores = reports.map((report) => Math.round(report.categories[category].score * 100));
     const score = median(scores);
-    const middle = reports[scores.indexOf(score)];
+    // The report of the run nearest the median, for what lost points.
+    const nearest = scores.reduce((best, each, run) =>
+      (Math.abs(each - score) < Math.abs(scores[best] - score) ? run : best), 0);
+    const middle = reports[nearest];
     console.log(`${category}: ${score} (runs: ${scores.join(' ')}; at least ${FLOOR}, 95 the goal)`);
     console.log(losses(middle, category).join('\n') || '  no audit lost points');
     failed ||= score < FLOOR;

@@ -1,7 +1,8 @@
 // Measures how long the one-file page, or the site served on 127.0.0.1,
 // takes in headless Chromium from opening to the menu's last line on the
-// screen, against a page made the same way that only opens the same
-// terminal and writes the menu: the median of RUNS openings of each,
+// screen, against a yardstick with the page's layout and CSS, xterm.js and
+// its fit addon, and a script that only opens the terminal and writes the
+// menu, with no game and no worker: the median of RUNS openings of each,
 // alternating, with the CPU slowed down SLOWDOWN times (4: a phone's
 // speed). For the site, the yardstick is served on 127.0.0.1 too, and the
 // site is opened once first, untimed, so that its service worker has it,
@@ -12,25 +13,22 @@
 // Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS] [--at-most RATIO] PAGE|SITE_FOLDER
 'use strict';
 
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { parseArgs } = require('node:util');
-const { launch } = require('../tests/browsers');
+const { launch, median } = require('../tests/browsers');
+const { barePage } = require('../web/make_page');
 const { serve } = require('../tests/site_server');
 
 const ROOT = path.resolve(__dirname, '..');
 
-// Makes the yardstick page in folder, from the game page's template with
-// no game; returns its path.
+// Makes the yardstick page in folder; returns its path.
 function makeBarePage(folder) {
-  const empty = path.join(folder, 'empty.js');
   const bare = path.join(folder, 'bare.html');
-  fs.writeFileSync(empty, '');
-  execFileSync(process.execPath, [path.join(ROOT, 'web/make_page.js'), path.join(ROOT, 'web/page.html'),
-    path.join(__dirname, 'bare_terminal.js'), empty, empty, path.join(ROOT, 'node_modules'), bare]);
+  fs.writeFileSync(bare, barePage(path.join(ROOT, 'web/page.html'),
+    fs.readFileSync(path.join(__dirname, 'bare_terminal.js'), 'utf8')));
   return bare;
 }
 
@@ -57,13 +55,6 @@ async function timeToMenu(browser, url, slowdown) {
   const milliseconds = await tab.evaluate(() => window.menuShownAt);
   await tab.close();
   return milliseconds;
-}
-
-// Returns the median of numbers.
-function median(numbers) {
-  const sorted = [...numbers].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 async function main() {

@@ -15,7 +15,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { after, afterEach, before, test } = require('node:test');
+const { after, afterEach, before, describe, test } = require('node:test');
 const { pathToFileURL } = require('node:url');
 const { serve } = require('./site_server');
 const { withErrorWatcher } = require('./webdriver_tab');
@@ -189,120 +189,16 @@ function pass(cells, turn) {
   return [...drawing(cells), turn, PROMPT];
 }
 
+// Names the two players of a two-player game, from the menu on, and waits
+// for Ann's first move.
+async function toFirstMove(tab) {
+  await startTwoPlayers(tab);
+  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+}
+
 // The boards of the game that ANN_WINS plays, before each move and at the
 // end, as nine characters each.
 const ANN_WINS_BOARDS = [EMPTY, 'X        ', 'X  O     ', 'XX O     ', 'XX OO    ', 'XXXOO    '];
-
-test('a two-player game to a win: each pass and the win alone on the screen', async () => {
-  const { tab } = await openPage();
-  assert.equal(await tab.title(), 'tictactoe');
-  assert.equal(await tab.$eval('html', (html) => html.lang), 'en');
-  await startTwoPlayers(tab);
-  for (const [number, { move, turn }] of ANN_WINS.entries()) {
-    await waitForScreen(tab, pass(ANN_WINS_BOARDS[number], turn));
-    await enter(tab, move);
-  }
-  await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
-  await tab.screenshot({ path: screenshotPath });
-});
-
-test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS },
-  async () => {
-    const { tab, refused } = await openPage();
-    await startTwoPlayers(tab);
-    await enter(tab, '5');
-    await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
-    assert.deepEqual(refused, []);
-  });
-
-test('a computer game to its end, the person taking the first empty cell', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  await enter(tab, '1');
-  await waitForLast(tab, DIALOGUE.name);
-  await enter(tab, 'Ann');
-  const ended = (lines) => lines[lines.length - 1] === AGAIN;
-  const marks = (lines) => cellsShown(lines).replace(/ /g, '').length;
-  // The marks on the board once the person's last move is made: the next
-  // pass shows more, the computer's answer among them.
-  let marksMoved = -1;
-  for (;;) {
-    const lines = await waitFor(tab, (shown) => ended(shown) ||
-      (shown[shown.length - 1] === PROMPT && marks(shown) > marksMoved), 'the next pass or the end');
-    if (ended(lines)) {
-      assert.match(lines[lines.length - 2], /^(Ann Won The Game!|Computer Won The Game\.|Game is Draw\.)$/);
-      break;
-    }
-    assert.equal(lines[lines.length - 2], "Ann 's Turn.");
-    marksMoved = marks(lines) + 1;
-    await enter(tab, String(cellsShown(lines).indexOf(' ') + 1));
-  }
-});
-
-test('Backspace, a taken cell and a cell out of range at a terminal', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await startTwoPlayers(tab);
-  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-  await tab.keyboard.type('7');
-  await tab.keyboard.press('Backspace');
-  await enter(tab, '5');
-  await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
-  await enter(tab, '5');
-  await waitForLast(tab, PROMPT);
-  await enter(tab, '0');
-  await waitForScreen(tab, [...pass('    X    ', "Bob's Turn.").slice(0, -1),
-    `${PROMPT}5`, 'Please Select An Empty Position.', `${PROMPT}0`,
-    'Please Select Your Choice From (1 - 9).', PROMPT]);
-});
-
-test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  await enter(tab, '3');
-  await waitForScreen(tab, [...MENU, '3', 'Please Select Valid Game Mode.', AGAIN]);
-  await tab.keyboard.press('Enter');
-  await waitForScreen(tab, MENU);
-  await startTwoPlayers(tab);
-  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-});
-
-test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage(360, 640);
-  await waitForScreen(tab, MENU);
-  assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
-  await enter(tab, '2');
-  await waitForLast(tab, DIALOGUE.xName);
-  await ctrlD(tab);
-  await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName, AGAIN]);
-  // What a screen reader reads: the page's log of the game's lines.
-  await tab.waitForFunction((line) => document.querySelector('[role="log"]')?.textContent.includes(line),
-    { timeout: WAIT_MS }, AGAIN);
-});
-
-test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game',
-  { skip: PAGE_ONLY }, async () => {
-    const { tab } = await openPage();
-    await waitForScreen(tab, MENU);
-    await enter(tab, '2');
-    await waitForLast(tab, DIALOGUE.xName);
-    await tab.keyboard.type('Ann');
-    await ctrlD(tab);
-    await enter(tab, 'Bob');
-    await waitForLast(tab, DIALOGUE.oName);
-    await enter(tab, 'Cid');
-    await waitForScreen(tab, pass(EMPTY, "AnnBob's Turn."));
-    await ctrlD(tab);
-    await playAgain(tab);
-  });
-
-test('lines typed ahead wait for the game, and none is left for the next game', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  // The last line comes after the game has ended.
-  await paste(tab, '2\nAnn\nBob\n5\n1\n2\n4\n8\n9\n');
-  await waitForScreen(tab, [...drawing('OX OX  X '), 'AnnWon The Game.', AGAIN]);
-  await playAgain(tab);
-});
 
 // At each prompt of a game's start, a line typed, some of it rubbed out,
 // and more typed: the screen shows exactly what then stands typed, and the
@@ -315,27 +211,6 @@ const RUBBED_OUT = [
   [DIALOGUE.xName, `李明华${'😀'.repeat(60)}`, 63, 'Ann', DIALOGUE.xName],
   [DIALOGUE.oName, `Rene\u0301e${'b'.repeat(150)}`, 151, 'x', DIALOGUE.oName],
 ];
-
-test('Backspace rubs characters off the screen, whatever their width; the cursor stands after the entry',
-  { skip: PAGE_ONLY }, async () => {
-    const { tab } = await openPage();
-    await waitForScreen(tab, MENU);
-    for (const [index, [prompt, typed, rubbed, then, before]] of RUBBED_OUT.entries()) {
-      await waitForLast(tab, prompt);
-      await tab.keyboard.type(typed);
-      await waitForText(tab, `${before}${typed}`);
-      if (index === 0) {
-        assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
-      }
-      for (let count = 0; count < rubbed; count++) {
-        await tab.keyboard.press('Backspace');
-      }
-      await tab.keyboard.type(then);
-      await waitForLast(tab, `${before}${[...typed].slice(0, -rubbed).join('')}${then}`);
-      await tab.keyboard.press('Enter');
-    }
-    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-  });
 
 // Resolves to the point of the page at the middle of the terminal's cell
 // at the line and the column of its screen given. A cell is as wide as the
@@ -435,17 +310,6 @@ async function playByTaps(tab, touch) {
   }
 }
 
-test('clicks play the menu, the board\'s cells and the next game as typing would', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await playByTaps(tab, false);
-});
-
-test('a phone plays by taps, its keyboard a number pad where a number is asked',
-  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
-    const { tab } = await openPage(0, 0, PHONE);
-    await playByTaps(tab, true);
-  });
-
 // Returns what a screen reader hears of a board given as nine characters:
 // its rows' marks.
 function heardBoard(cells) {
@@ -462,103 +326,15 @@ const ANN_WINS_HEARD = [
   ...heardBoard(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN,
 ];
 
-test('a screen reader hears every line of two games as they come, the board as its marks',
-  { skip: PAGE_ONLY }, async () => {
-    const { tab } = await openPage();
-    await waitForScreen(tab, MENU);
-    // Each line added to the page's live log, from its opening on.
-    await tab.evaluate(() => {
-      const log = document.querySelector('[role="log"][aria-live]');
-      window.heard = [...log.children].map((line) => line.textContent);
-      new MutationObserver((changes) => changes.forEach((change) => change.addedNodes.forEach((line) => {
-        window.heard.push(line.textContent);
-      }))).observe(log, { childList: true });
-    });
-    for (const game of [1, 2]) {
-      await startTwoPlayers(tab);
-      for (const [number, { move }] of ANN_WINS.entries()) {
-        await waitForLast(tab, PROMPT);
-        await enter(tab, number === 1 ? '1' : move);
-        if (number === 1) {
-          await waitForLast(tab, [`${PROMPT}1`, 'Please Select An Empty Position.', PROMPT]);
-          await enter(tab, move);
-        }
-      }
-      await waitForLast(tab, AGAIN);
-      await tab.waitForFunction((count) => window.heard.length >= count, { timeout: WAIT_MS },
-        ANN_WINS_HEARD.length * game);
-      if (game === 1) {
-        await tab.keyboard.press('Enter');
-      }
-    }
-    assert.deepEqual(await tab.evaluate(() => window.heard), [...ANN_WINS_HEARD, ...ANN_WINS_HEARD]);
-    assert.equal(await tab.$eval('#log', (log) => log.children.length), ANN_WINS_HEARD.length,
-      'the log holds more than the game in play');
-    assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
-      'the terminal\'s strokes are read too');
-  });
-
 // Resolves to the size of the terminal's text, in CSS pixels.
 function fontPixels(tab) {
   return tab.$eval('.xterm-rows', (rows) => parseFloat(getComputedStyle(rows).fontSize));
 }
 
-test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal and its text',
-  { skip: PAGE_ONLY }, async () => {
-    const { tab } = await openPage();
-    await waitForScreen(tab, MENU);
-    // Each window's size, and the text's size at which 40 columns fit it.
-    for (const [width, height, pixels] of [[360, 640, 14], [640, 360, 16], [360, 320, 14], [320, 480, 12]]) {
-      await tab.setViewport({ width, height });
-      await tab.waitForFunction(() => document.querySelector('.xterm-screen')
-        .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
-      await waitForScreen(tab, MENU);
-      // WebKit's window keeps a width of its own below some size.
-      if (await tab.evaluate(() => document.documentElement.clientWidth) === width) {
-        assert.equal(await fontPixels(tab), pixels, `the text's size in a window ${width} pixels wide`);
-      }
-    }
-  });
-
-test('where the browser lacks Uint8Array.fromBase64, the page decodes its WebAssembly itself',
-  { skip: PAGE_ONLY || RUNS_FIRST }, async () => {
-    const { tab } = await openPage(1024, 768, null, () => {
-      delete Uint8Array.fromBase64;
-    });
-    await startTwoPlayers(tab);
-    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-  });
-
-test('no accessibility rule broken at the menu or during a game', { skip: PAGE_ONLY }, async () => {
-  const { tab } = await openPage();
-  await waitForScreen(tab, MENU);
-  assert.deepEqual(await accessibilityViolations(tab), [], 'at the menu');
-  await startTwoPlayers(tab);
-  await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-  assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
-});
-
 // Why a case runs in Chromium alone: it slows the CPU down.
 const SLOWS_CPU = browserName === 'chrome' ? false : 'only Chromium\'s DevTools protocol slows the CPU down';
 // Set where the suite runs the timed case apart, with nothing beside it.
 const TIMED_APART = process.env.TICTACTOE_TIMED_APART ? 'timed in a test of its own' : false;
-
-test('a paste of 2,000 bad entries and a good one leaves the page alive, and the good one is taken',
-  { skip: PAGE_ONLY || SLOWS_CPU || TIMED_APART }, async () => {
-    const { tab } = await openPage();
-    await startTwoPlayers(tab);
-    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-    // At a third of the speed, the game working through the whole paste in
-    // one task kept a timer waiting 220 to 420 ms here; giving the browser
-    // its turns, 90 to 130.
-    await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: 3 });
-    await paste(tab, `${'0\n'.repeat(2000)}5\n`, true);
-    await tab.waitForFunction(() => window.timerLate !== undefined, { timeout: WAIT_MS });
-    const late = await tab.evaluate(() => window.timerLate);
-    assert.ok(late < 200, `a timer set before the paste fired ${late.toFixed(0)} ms late`);
-    await waitFor(tab, (lines) => lines.join('\n') === pass('    X    ', "Bob's Turn.").join('\n'),
-      'the board after the good entry', 60000);
-  });
 
 // Returns a script that runs before the page's and makes each script that
 // the page makes for its workers, where the game runs, run code first.
@@ -616,17 +392,6 @@ const FAILING_PAGES = [
     });
   }, 'The game stopped with an error: the terminal failed.'],
 ];
-
-for (const [what, prepare, line] of FAILING_PAGES) {
-  test(`${what}: the page says so in a line`, { skip: PAGE_ONLY || RUNS_FIRST }, async () => {
-    const { tab } = await openPage(1024, 768, null, prepare);
-    await waitForText(tab, `${line} Reload to try again.`);
-    // The page's own console error, with what stopped it.
-    assert.equal(pageErrors.length, 1, pageErrors.join('\n'));
-    assert.match(pageErrors[0], /^console: /);
-    pageErrors.length = 0;
-  });
-}
 
 // A phone's soft keyboard, as Chromium's DevTools protocol and its editing
 // commands give one: each key's keydown has keyCode 229 and key
@@ -711,17 +476,6 @@ async function openOnPhone() {
   return { tab, keyboard: new SoftKeyboard(tab, await tab.createCDPSession()) };
 }
 
-test('a phone: a tap takes the keyboard, and a hint says so until the first key',
-  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
-    const { tab, keyboard } = await openOnPhone();
-    assert.equal(await tab.evaluate(() => document.activeElement.id), 'entry', 'the tap gave no field the keyboard');
-    const hint = () => tab.$eval('#hint', (element) => (element.hidden ? '' : element.textContent));
-    assert.equal(await hint(), 'Tap to type.');
-    assert.ok(!(await tab.$eval('.xterm-rows', (rows) => rows.textContent.includes('Tap'))), 'the hint is in the game');
-    await keyboard.typeLater('2');
-    assert.equal(await hint(), '', 'the hint stays after the first key');
-  });
-
 // A whole game by soft keyboard: each answer typed in one way (keys whose
 // text comes in the same task or a later one, a composition, a paste with
 // its line end, Backspace), its line ended by the Enter key or by an input
@@ -738,35 +492,296 @@ const SOFT_KEYBOARD_GAME = [
   ['typeLater', '3', 'enterKey', [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]],
 ];
 
-test('a phone\'s soft keyboard plays a whole game, each character reaching the game once',
-  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
-    const { tab, keyboard } = await openOnPhone();
-    assert.equal(await fontPixels(tab), 16, 'the text\'s size 412 pixels wide');
-    for (const [typing, text, lineEnd, shown] of SOFT_KEYBOARD_GAME) {
-      await keyboard[typing](text);
-      if (lineEnd !== null) {
-        await keyboard[lineEnd]();
+test('a two-player game to a win: each pass and the win alone on the screen', async () => {
+  const { tab } = await openPage();
+  assert.equal(await tab.title(), 'tictactoe');
+  assert.equal(await tab.$eval('html', (html) => html.lang), 'en');
+  await startTwoPlayers(tab);
+  for (const [number, { move, turn }] of ANN_WINS.entries()) {
+    await waitForScreen(tab, pass(ANN_WINS_BOARDS[number], turn));
+    await enter(tab, move);
+  }
+  await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
+  await tab.screenshot({ path: screenshotPath });
+});
+
+test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS },
+  async () => {
+    const { tab, refused } = await openPage();
+    await startTwoPlayers(tab);
+    await enter(tab, '5');
+    await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
+    assert.deepEqual(refused, []);
+  });
+
+// The rest play the one-file page alone: the site runs the same script.
+describe('the one-file page', { skip: PAGE_ONLY }, () => {
+  describe('by keyboard, read off the screen and by a screen reader', () => {
+    test('a computer game to its end, the person taking the first empty cell', async () => {
+      const { tab } = await openPage();
+      await waitForScreen(tab, MENU);
+      await enter(tab, '1');
+      await waitForLast(tab, DIALOGUE.name);
+      await enter(tab, 'Ann');
+      const ended = (lines) => lines[lines.length - 1] === AGAIN;
+      const marks = (lines) => cellsShown(lines).replace(/ /g, '').length;
+      // The marks on the board once the person's last move is made: the next
+      // pass shows more, the computer's answer among them.
+      let marksMoved = -1;
+      for (;;) {
+        const lines = await waitFor(tab, (shown) => ended(shown) ||
+          (shown[shown.length - 1] === PROMPT && marks(shown) > marksMoved), 'the next pass or the end');
+        if (ended(lines)) {
+          assert.match(lines[lines.length - 2], /^(Ann Won The Game!|Computer Won The Game\.|Game is Draw\.)$/);
+          break;
+        }
+        assert.equal(lines[lines.length - 2], "Ann 's Turn.");
+        marksMoved = marks(lines) + 1;
+        await enter(tab, String(cellsShown(lines).indexOf(' ') + 1));
       }
-      if (shown !== null) {
-        await waitForLast(tab, shown);
-      }
+    });
+
+    test('Backspace, a taken cell and a cell out of range at a terminal', async () => {
+      const { tab } = await openPage();
+      await toFirstMove(tab);
+      await tab.keyboard.type('7');
+      await tab.keyboard.press('Backspace');
+      await enter(tab, '5');
+      await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
+      await enter(tab, '5');
+      await waitForLast(tab, PROMPT);
+      await enter(tab, '0');
+      await waitForScreen(tab, [...pass('    X    ', "Bob's Turn.").slice(0, -1),
+        `${PROMPT}5`, 'Please Select An Empty Position.', `${PROMPT}0`,
+        'Please Select Your Choice From (1 - 9).', PROMPT]);
+    });
+
+    test('a mode that is not 1 or 2, then Enter: a fresh game from the menu', async () => {
+      const { tab } = await openPage();
+      await waitForScreen(tab, MENU);
+      await enter(tab, '3');
+      await waitForScreen(tab, [...MENU, '3', 'Please Select Valid Game Mode.', AGAIN]);
+      await tab.keyboard.press('Enter');
+      await waitForScreen(tab, MENU);
+      await toFirstMove(tab);
+    });
+
+    test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', async () => {
+      const { tab } = await openPage(360, 640);
+      await waitForScreen(tab, MENU);
+      assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
+      await enter(tab, '2');
+      await waitForLast(tab, DIALOGUE.xName);
+      await ctrlD(tab);
+      await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName, AGAIN]);
+      // What a screen reader reads: the page's log of the game's lines.
+      await tab.waitForFunction((line) => document.querySelector('[role="log"]')?.textContent.includes(line),
+        { timeout: WAIT_MS }, AGAIN);
+    });
+
+    test('Ctrl-D after typed text sends it without a line end; after the end of input, a fresh game',
+      async () => {
+        const { tab } = await openPage();
+        await waitForScreen(tab, MENU);
+        await enter(tab, '2');
+        await waitForLast(tab, DIALOGUE.xName);
+        await tab.keyboard.type('Ann');
+        await ctrlD(tab);
+        await enter(tab, 'Bob');
+        await waitForLast(tab, DIALOGUE.oName);
+        await enter(tab, 'Cid');
+        await waitForScreen(tab, pass(EMPTY, "AnnBob's Turn."));
+        await ctrlD(tab);
+        await playAgain(tab);
+      });
+
+    test('lines typed ahead wait for the game, and none is left for the next game', async () => {
+      const { tab } = await openPage();
+      await waitForScreen(tab, MENU);
+      // The last line comes after the game has ended.
+      await paste(tab, '2\nAnn\nBob\n5\n1\n2\n4\n8\n9\n');
+      await waitForScreen(tab, [...drawing('OX OX  X '), 'AnnWon The Game.', AGAIN]);
+      await playAgain(tab);
+    });
+
+    test('Backspace rubs characters off the screen, whatever their width; the cursor stands after the entry',
+      async () => {
+        const { tab } = await openPage();
+        await waitForScreen(tab, MENU);
+        for (const [index, [prompt, typed, rubbed, then, before]] of RUBBED_OUT.entries()) {
+          await waitForLast(tab, prompt);
+          await tab.keyboard.type(typed);
+          await waitForText(tab, `${before}${typed}`);
+          if (index === 0) {
+            assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
+          }
+          for (let count = 0; count < rubbed; count++) {
+            await tab.keyboard.press('Backspace');
+          }
+          await tab.keyboard.type(then);
+          await waitForLast(tab, `${before}${[...typed].slice(0, -rubbed).join('')}${then}`);
+          await tab.keyboard.press('Enter');
+        }
+        await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
+      });
+
+    test('a screen reader hears every line of two games as they come, the board as its marks',
+      async () => {
+        const { tab } = await openPage();
+        await waitForScreen(tab, MENU);
+        // Each line added to the page's live log, from its opening on.
+        await tab.evaluate(() => {
+          const log = document.querySelector('[role="log"][aria-live]');
+          window.heard = [...log.children].map((line) => line.textContent);
+          new MutationObserver((changes) => changes.forEach((change) => change.addedNodes.forEach((line) => {
+            window.heard.push(line.textContent);
+          }))).observe(log, { childList: true });
+        });
+        for (const game of [1, 2]) {
+          await startTwoPlayers(tab);
+          for (const [number, { move }] of ANN_WINS.entries()) {
+            await waitForLast(tab, PROMPT);
+            await enter(tab, number === 1 ? '1' : move);
+            if (number === 1) {
+              await waitForLast(tab, [`${PROMPT}1`, 'Please Select An Empty Position.', PROMPT]);
+              await enter(tab, move);
+            }
+          }
+          await waitForLast(tab, AGAIN);
+          await tab.waitForFunction((count) => window.heard.length >= count, { timeout: WAIT_MS },
+            ANN_WINS_HEARD.length * game);
+          if (game === 1) {
+            await tab.keyboard.press('Enter');
+          }
+        }
+        assert.deepEqual(await tab.evaluate(() => window.heard), [...ANN_WINS_HEARD, ...ANN_WINS_HEARD]);
+        assert.equal(await tab.$eval('#log', (log) => log.children.length), ANN_WINS_HEARD.length,
+          'the log holds more than the game in play');
+        assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
+          'the terminal\'s strokes are read too');
+      });
+
+    test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal and its text',
+      async () => {
+        const { tab } = await openPage();
+        await waitForScreen(tab, MENU);
+        // Each window's size, and the text's size at which 40 columns fit it.
+        for (const [width, height, pixels] of [[360, 640, 14], [640, 360, 16], [360, 320, 14], [320, 480, 12]]) {
+          await tab.setViewport({ width, height });
+          await tab.waitForFunction(() => document.querySelector('.xterm-screen')
+            .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
+          await waitForScreen(tab, MENU);
+          // WebKit's window keeps a width of its own below some size.
+          if (await tab.evaluate(() => document.documentElement.clientWidth) === width) {
+            assert.equal(await fontPixels(tab), pixels, `the text's size in a window ${width} pixels wide`);
+          }
+        }
+      });
+
+    test('no accessibility rule broken at the menu or during a game', async () => {
+      const { tab } = await openPage();
+      await waitForScreen(tab, MENU);
+      assert.deepEqual(await accessibilityViolations(tab), [], 'at the menu');
+      await toFirstMove(tab);
+      assert.deepEqual(await accessibilityViolations(tab), [], 'during a game');
+    });
+  });
+
+  describe('by taps and clicks', () => {
+    test('clicks play the menu, the board\'s cells and the next game as typing would', async () => {
+      const { tab } = await openPage();
+      await playByTaps(tab, false);
+    });
+  });
+
+  describe('on a phone', { skip: PHONE_ONLY }, () => {
+    test('a phone plays by taps, its keyboard a number pad where a number is asked',
+      async () => {
+        const { tab } = await openPage(0, 0, PHONE);
+        await playByTaps(tab, true);
+      });
+
+    test('a phone: a tap takes the keyboard, and a hint says so until the first key',
+      async () => {
+        const { tab, keyboard } = await openOnPhone();
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'entry', 'the tap gave no field the keyboard');
+        const hint = () => tab.$eval('#hint', (element) => (element.hidden ? '' : element.textContent));
+        assert.equal(await hint(), 'Tap to type.');
+        assert.ok(!(await tab.$eval('.xterm-rows', (rows) => rows.textContent.includes('Tap'))), 'the hint is in the game');
+        await keyboard.typeLater('2');
+        assert.equal(await hint(), '', 'the hint stays after the first key');
+      });
+
+    test('a phone\'s soft keyboard plays a whole game, each character reaching the game once',
+      async () => {
+        const { tab, keyboard } = await openOnPhone();
+        assert.equal(await fontPixels(tab), 16, 'the text\'s size 412 pixels wide');
+        for (const [typing, text, lineEnd, shown] of SOFT_KEYBOARD_GAME) {
+          await keyboard[typing](text);
+          if (lineEnd !== null) {
+            await keyboard[lineEnd]();
+          }
+          if (shown !== null) {
+            await waitForLast(tab, shown);
+          }
+        }
+      });
+
+    test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open, the line typed',
+      async () => {
+        const narrow = { ...PHONE, viewport: { ...PHONE.viewport, width: 320, height: 640 } };
+        const { tab } = await openPage(0, 0, narrow);
+        await toFirstMove(tab);
+        assert.equal(await fontPixels(tab), 12, 'the text\'s size 320 pixels wide');
+        // The soft keyboard takes about half the height.
+        await tab.setViewport({ ...narrow.viewport, height: 320 });
+        await tab.keyboard.type('7');
+        await waitForLast(tab, `${PROMPT}7`);
+        const shown = await tab.$$eval('.xterm-rows > div', (rows) => rows.filter((row) => {
+          const { top, bottom } = row.getBoundingClientRect();
+          return top >= 0 && bottom <= window.innerHeight;
+        }).map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+        assert.ok(shown.includes(`${PROMPT}7`), `the prompt and its entry are out of view: ${shown.join(' | ')}`);
+      });
+
+  });
+
+  describe('with a script of the test\'s run before the page\'s', { skip: RUNS_FIRST }, () => {
+    test('where the browser lacks Uint8Array.fromBase64, the page decodes its WebAssembly itself',
+      async () => {
+        const { tab } = await openPage(1024, 768, null, () => {
+          delete Uint8Array.fromBase64;
+        });
+        await toFirstMove(tab);
+      });
+
+    for (const [what, prepare, line] of FAILING_PAGES) {
+      test(`${what}: the page says so in a line`, async () => {
+        const { tab } = await openPage(1024, 768, null, prepare);
+        await waitForText(tab, `${line} Reload to try again.`);
+        // The page's own console error, with what stopped it.
+        assert.equal(pageErrors.length, 1, pageErrors.join('\n'));
+        assert.match(pageErrors[0], /^console: /);
+        pageErrors.length = 0;
+      });
     }
   });
 
-test('a phone 320 pixels wide shows the board unwrapped; with its keyboard open, the line typed',
-  { skip: PAGE_ONLY || PHONE_ONLY }, async () => {
-    const narrow = { ...PHONE, viewport: { ...PHONE.viewport, width: 320, height: 640 } };
-    const { tab } = await openPage(0, 0, narrow);
-    await startTwoPlayers(tab);
-    await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
-    assert.equal(await fontPixels(tab), 12, 'the text\'s size 320 pixels wide');
-    // The soft keyboard takes about half the height.
-    await tab.setViewport({ ...narrow.viewport, height: 320 });
-    await tab.keyboard.type('7');
-    await waitForLast(tab, `${PROMPT}7`);
-    const shown = await tab.$$eval('.xterm-rows > div', (rows) => rows.filter((row) => {
-      const { top, bottom } = row.getBoundingClientRect();
-      return top >= 0 && bottom <= window.innerHeight;
-    }).map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
-    assert.ok(shown.includes(`${PROMPT}7`), `the prompt and its entry are out of view: ${shown.join(' | ')}`);
+  describe('timed, with the CPU slowed down', { skip: SLOWS_CPU || TIMED_APART }, () => {
+    test('a paste of 2,000 bad entries and a good one leaves the page alive, and the good one is taken',
+      async () => {
+        const { tab } = await openPage();
+        await toFirstMove(tab);
+        // At a third of the speed, the game working through the whole paste in
+        // one task kept a timer waiting 220 to 420 ms here; giving the browser
+        // its turns, 90 to 130.
+        await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: 3 });
+        await paste(tab, `${'0\n'.repeat(2000)}5\n`, true);
+        await tab.waitForFunction(() => window.timerLate !== undefined, { timeout: WAIT_MS });
+        const late = await tab.evaluate(() => window.timerLate);
+        assert.ok(late < 200, `a timer set before the paste fired ${late.toFixed(0)} ms late`);
+        await waitFor(tab, (lines) => lines.join('\n') === pass('    X    ', "Bob's Turn.").join('\n'),
+          'the board after the good entry', 60000);
+      });
   });
+});

@@ -83,6 +83,14 @@ async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) 
   return value;
 }
 
+// Returns the median of numbers: the middle one, or the mean of the two
+// in the middle.
+function median(numbers) {
+  const sorted = [...numbers].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
 // Waits until the screen satisfies check, at most milliseconds; fails with
 // the screen otherwise.
 async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
@@ -138,6 +146,6 @@ async function startTwoPlayers(tab) {
 const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
 
 module.exports = {
-  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, poll, screen, startTwoPlayers, waitFor, waitForLast,
+  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, median, poll, screen, startTwoPlayers, waitFor, waitForLast,
   waitForScreen, waitForText,
 };

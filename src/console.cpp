@@ -24,6 +24,19 @@ void report_failed_write() {
   std::cerr << std::string("tictactoe: cannot write the game: ") + std::strerror(reason) + '\n';
 }
 
+int exit_status_of(void (*write)()) {
+  try {
+    stop_at_failed_write();
+    write();
+    // Any other error passes this frame by unhandled: the compiler's type
+    // test has a branch for it that is never entered, hence not counted.
+  } catch (const std::ios_base::failure&) {  // GCOVR_EXCL_BR_LINE
+    report_failed_write();
+    return 1;
+  }
+  return 0;
+}
+
 bool terminal_type_can_clear(const char* type) {
   return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }

@@ -19,6 +19,11 @@ void stop_at_failed_write();
 // written, with the system's reason for the failure that errno holds.
 void report_failed_write();
 
+// Runs write with every failed write stopping it (stop_at_failed_write).
+// Returns the exit status: 0, or 1 when its text could not be written,
+// after report_failed_write's line.
+int exit_status_of(void (*write)());
+
 // Writes text with no line end: a prompt whose entry is typed after it.
 void write_text(std::string_view text);
 

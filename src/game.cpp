@@ -115,15 +115,4 @@ void player_vs_player() {
   }
 }
 
-int play_from_menu() {
-  try {
-    stop_at_failed_write();
-    play_chosen_mode();
-    // Any other error passes this frame by unhandled: the compiler's type
-    // test has a branch for it that is never entered, hence not counted.
-  } catch (const std::ios_base::failure&) {  // GCOVR_EXCL_BR_LINE
-    report_failed_write();
-    return 1;
-  }
-  return 0;
-}
+int play_from_menu() { return exit_status_of(play_chosen_mode); }

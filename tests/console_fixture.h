@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -72,4 +74,61 @@ class ConsoleTest : public ::testing::Test {
   std::ostringstream output_;
   std::streambuf* saved_in_ = nullptr;
   std::streambuf* saved_out_ = nullptr;
+};
+
+// An output device with room for a given number of characters, which
+// refuses every one after them as a full disk does, and notes how much of
+// the input had been read when it first refused one.
+class FullDevice : public std::streambuf {
+ public:
+  explicit FullDevice(std::size_t room) : room_(room) {}
+
+  // Returns true once a character has been refused.
+  [[nodiscard]] bool refused() const { return read_at_refusal_ >= 0; }
+
+  // Returns how much of the input had been read at the first refusal.
+  [[nodiscard]] std::streamoff read_at_refusal() const { return read_at_refusal_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (written_ < room_) {
+      ++written_;
+      return traits_type::not_eof(ch);
+    }
+    if (!refused()) {
+      read_at_refusal_ = input_read();
+    }
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+
+ private:
+  std::size_t room_;
+  std::size_t written_ = 0;
+  std::streamoff read_at_refusal_ = -1;
+};
+
+// Puts standard error in memory too, for the line on a failed write.
+class ErrorStreamTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    saved_err_ = std::cerr.rdbuf(errors_.rdbuf());
+  }
+
+  void TearDown() override {
+    std::cerr.rdbuf(saved_err_);
+    ConsoleTest::TearDown();
+  }
+
+  // Returns what has been written to standard error, and forgets it.
+  std::string take_errors() {
+    std::string errors = errors_.str();
+    errors_.str("");
+    return errors;
+  }
+
+ private:
+  std::ostringstream errors_;
+  std::streambuf* saved_err_ = nullptr;
 };

@@ -223,6 +223,37 @@ class ComputerGame(unittest.TestCase):
         self.assertEqual(out, MENU + "Enter Your Name:" + turn(EMPTY, "Ann 's Turn.") + "\n")
 
 
+class CommandLine(unittest.TestCase):
+    """The command's options: --help and --version write what they name and
+    exit 0, reading nothing; any other argument is refused with one line on
+    standard error and status 2. With none, the game plays (the suites
+    above)."""
+
+    def run_with(self, *arguments):
+        """Runs the command with the arguments given and an empty standard
+        input; returns its exit status, standard output and standard error."""
+        done = subprocess.run(COMMAND + list(arguments), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=QUIET_SECONDS, check=False)
+        return (done.returncode, done.stdout.decode().replace("\r\n", "\n"),
+                done.stderr.decode().replace("\r\n", "\n"))
+
+    def test_help_and_version_write_what_they_name(self):
+        status, usage, errors = self.run_with("--help")
+        self.assertEqual((status, errors), (0, ""))
+        self.assertTrue(usage.startswith("Usage: tictactoe [--help | --version]\n"), usage)
+        self.assertIn("Ctrl-D", usage)
+        self.assertIn("Ctrl-Z", usage)
+        version = f"tictactoe {os.environ['TICTACTOE_VERSION']}\n"
+        self.assertEqual(self.run_with("--version"), (0, version, ""))
+
+    def test_any_other_argument_is_refused_by_name(self):
+        for arguments, named in [(["-h"], "-h"), (["--version", "now"], "now"), (["2"], "2")]:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_with(*arguments),
+                                 (2, "", f"tictactoe: unexpected argument '{named}'; "
+                                  "try 'tictactoe --help'\n"))
+
+
 class UnwritableOutput(unittest.TestCase):
     """Standard output that cannot be written stops the game at once: exit
     status 1 and one line on standard error. The input stays open after the

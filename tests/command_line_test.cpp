@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "console_fixture.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: tictactoe [--help | --version]\n"
+    "\n"
+    "Plays one game of noughts and crosses at the console. Choose from the menu\n"
+    "to play against the computer or against a second person at the same\n"
+    "keyboard, then name the cell for each move by its number, 1 to 9, row by\n"
+    "row from the top left. The end of input ends the game: Ctrl-D at a Linux\n"
+    "or macOS terminal, Ctrl-Z and Enter in a Windows console.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the name and version and exit\n";
+
+// The menu and the answer to a mode that is not one: the game, played.
+const char* const kGame =
+    "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\nPlease Select Valid Game "
+    "Mode.\n";
+
+// A command line, and what the program must write and return for it, with
+// "3" typed at the menu where it plays.
+struct CommandLineCase {
+  const char* name;
+  std::vector<const char*> arguments;  // after the program's own name
+  int status;
+  const char* output;
+  const char* errors;
+};
+
+// Names the case in GoogleTest's messages.
+void PrintTo(const CommandLineCase& tested, std::ostream* stream) { *stream << tested.name; }
+
+class CommandLineTest : public ErrorStreamTest,
+                        public ::testing::WithParamInterface<CommandLineCase> {
+ protected:
+  // Runs the program with the arguments given, argv ending with a null
+  // pointer as main gets it; returns its exit status.
+  static int run(std::vector<const char*> arguments, bool named = true) {
+    if (named) {
+      arguments.insert(arguments.begin(), "tictactoe");
+    }
+    const int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return run_command_line(count, arguments.data());
+  }
+};
+
+TEST_P(CommandLineTest, WritesAndReturnsWhatTheArgumentsAskFor) {
+  type("3\n");
+  EXPECT_EQ(run(GetParam().arguments), GetParam().status);
+  EXPECT_EQ(output(), GetParam().output);
+  EXPECT_EQ(take_errors(), GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"None", {}, 0, kGame, ""},
+        CommandLineCase{"Help", {"--help"}, 0, kUsage, ""},
+        CommandLineCase{"Version", {"--version"}, 0, "tictactoe " TICTACTOE_VERSION "\n", ""},
+        CommandLineCase{"Unknown",
+                        {"-v"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument '-v'; try 'tictactoe --help'\n"},
+        CommandLineCase{"UnknownFirst",
+                        {"--helps", "--help"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument '--helps'; try 'tictactoe --help'\n"},
+        CommandLineCase{"AfterHelp",
+                        {"--help", "x"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument 'x'; try 'tictactoe --help'\n"},
+        CommandLineCase{"AfterVersion",
+                        {"--version", "--help"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument '--help'; try 'tictactoe --help'\n"},
+        CommandLineCase{
+            "Empty", {""}, 2, "", "tictactoe: unexpected argument ''; try 'tictactoe --help'\n"}),
+    CaseName());
+
+// A host that calls main with no arguments at all, not even the program's
+// name, as the web page's does, gets the game.
+TEST_F(CommandLineTest, NoArgumentsAtAllPlayTheGame) {
+  type("3\n");
+  EXPECT_EQ(run({}, false), 0);
+  EXPECT_EQ(output(), kGame);
+}
+
+// The usage or the version that cannot be written: status 1 and the line
+// that says why, as for the game.
+TEST_F(CommandLineTest, UnwritableTextEndsWithStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    FullDevice device(0);
+    std::cout.rdbuf(&device);
+    EXPECT_EQ(run({option}), 1);
+    EXPECT_EQ(take_errors(),
+              std::string("tictactoe: cannot write the game: ") + std::strerror(ENOSPC) + "\n");
+  }
+}
+
+}  // namespace

@@ -88,6 +88,8 @@ const CASES = [
   ['on an empty line, a mark stands alone in a column of its own, as the terminal puts it', 4, [
     ['field', '\u0301\u0301abc'], ['cells', [0, 0, [['\u0301', 0], ['\u0301', 0], ['a', 1], ['b', 1]]]],
     ['field', 'x'], ['screen', ['x']]]],
+  ['a prompt of marks alone, sent by Ctrl-D on an empty line, and a line typed after it and rubbed out', 10, [
+    ['field', '\u0301'], ['ctrlD'], ['field', 'ab'], ['field', 'a'], ['cells', [0, 0, [['\u0301', 0], ['a', 1]]]]]],
   ['a line that wraps, rubbed out to its first row and past its start', 20, [
     ['game', NAME], ['field', 'a'.repeat(30)], ['screen', [`${NAME}aaaa`, 'a'.repeat(20), 'a'.repeat(6)]],
     ['field', 'a'.repeat(5)], ['screen', [`${NAME}aaaa`, 'a']], ['field', 'a'.repeat(4)],

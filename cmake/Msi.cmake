@@ -8,11 +8,11 @@ if(NOT WIXL_EXECUTABLE OR NOT MSIBUILD_EXECUTABLE)
                       "apt-get install wixl msitools")
 endif()
 
-# One upgrade code for every version, so that a later version replaces an
-# installed one. The other codes are derived from it by name: the
-# product's from the version, the component's (the game's folder) once.
-set(msi_upgrade_code D5BCA03D-2C77-4184-89A3-AF1D727AF23D)
-string(UUID msi_product_code NAMESPACE ${msi_upgrade_code} NAME "product ${PROJECT_VERSION}" TYPE SHA1 UPPER)
+# The upgrade and product codes, as the release's manifests name them
+# (cmake/ReleaseFiles.cmake); the component's (the game's folder) is
+# derived from the upgrade code once.
+set(msi_upgrade_code ${release_msi_upgrade_code})
+set(msi_product_code ${release_msi_product_code})
 string(UUID msi_component_code NAMESPACE ${msi_upgrade_code} NAME "component Game" TYPE SHA1 UPPER)
 configure_file(packaging/tictactoe.wxs.in ${generated}/tictactoe.wxs @ONLY)
 

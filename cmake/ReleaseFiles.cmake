@@ -5,7 +5,10 @@
 # written into the build folder, as shell variables of the same names in
 # capitals: RELEASE_NAME, RELEASE_VERSION, RELEASE_DEB_AMD64 and so on.
 # The site's files, which its zip holds in this order, are listed here too:
-# RELEASE_SITE_FILES, their names parted by spaces.
+# RELEASE_SITE_FILES, their names parted by spaces; and what the package
+# managers' manifests need: where the files are downloaded from, the home
+# page, the description, the MSI's product and upgrade codes and the
+# winget package's identifier.
 set(release_name ${PROJECT_NAME})
 set(release_version ${PROJECT_VERSION})
 set(release_source_tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
@@ -21,9 +24,26 @@ set(release_web_site ${PROJECT_NAME}-${PROJECT_VERSION}-web.zip)
 set(release_site_files index.html xterm.js tictactoe.wasm manifest.webmanifest icon-192.png icon-512.png
                        icon-maskable-512.png apple-touch-icon.png service-worker.js)
 set(release_arch_package ${PROJECT_NAME}-${PROJECT_VERSION}-1-${CMAKE_HOST_SYSTEM_PROCESSOR}.pkg.tar.zst)
+# The manifests: winget's three files, Scoop's and Homebrew's formula.
+set(release_winget_id Tictactoe.Tictactoe)
+set(release_winget_manifests ${release_winget_id}.yaml ${release_winget_id}.installer.yaml
+                             ${release_winget_id}.locale.en-US.yaml)
+set(release_scoop_manifest ${PROJECT_NAME}.json)
+set(release_homebrew_formula ${PROJECT_NAME}.rb)
+set(release_download_url ${TICTACTOE_DOWNLOAD_URL})
+set(release_homepage ${TICTACTOE_URL})
+set(release_description ${PROJECT_DESCRIPTION})
+set(release_publisher "The tictactoe authors")
+# One upgrade code for every version, so that a later version replaces an
+# installed one; the product's code is derived from it by the version.
+set(release_msi_upgrade_code D5BCA03D-2C77-4184-89A3-AF1D727AF23D)
+string(UUID release_msi_product_code NAMESPACE ${release_msi_upgrade_code} NAME "product ${PROJECT_VERSION}"
+       TYPE SHA1 UPPER)
 
-set(release_variables name version source_tarball deb_amd64 deb_arm64 rpm_x86_64 portable_x86_64 portable_aarch64
-                      windows_zip windows_msi web_page web_site site_files arch_package)
+set(release_variables
+    name version source_tarball deb_amd64 deb_arm64 rpm_x86_64 portable_x86_64 portable_aarch64 windows_zip
+    windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
+    homebrew_formula download_url homepage description publisher msi_upgrade_code msi_product_code)
 set(release_script "# The names of the release's files, written by cmake/ReleaseFiles.cmake.\n")
 foreach(variable ${release_variables})
   string(TOUPPER "release_${variable}" shell_variable)

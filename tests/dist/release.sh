@@ -11,7 +11,7 @@ check_sums() {
     fail "a file of the release does not match its sum in SHA256SUMS" "$out"
   fi
   echo "$out"
-  unnamed=$(cd "$DIST" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort |
+  unnamed=$(cd "$DIST" && find . -type f ! -name SHA256SUMS ! -name SHA256SUMS.minisig | sed 's|^\./||' | sort |
     comm -23 - <(sed 's/^[0-9a-f]*  //' SHA256SUMS | sort))
   if [ -n "$unnamed" ]; then
     fail "SHA256SUMS does not name every file of the release" "$unnamed"

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,26 +11,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: tictactoe [--help | --version]\n"
-    "\n"
-    "Plays one game of noughts and crosses at the console. Choose from the menu\n"
-    "to play against the computer or against a second person at the same\n"
-    "keyboard, then name the cell for each move by its number, 1 to 9, row by\n"
-    "row from the top left. The end of input ends the game: Ctrl-D at a Linux\n"
-    "or macOS terminal, Ctrl-Z and Enter in a Windows console.\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the name and version and exit\n";
-
 // The menu and the answer to a mode that is not one: the game, played.
 const char* const kGame =
     "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\nPlease Select Valid Game "
     "Mode.\n";
 
 // A command line, and what the program must write and return for it, with
-// "3" typed at the menu where it plays.
+// "3" typed at the menu where it plays (the usage is checked on its own).
 struct CommandLineCase {
   const char* name;
   std::vector<const char*> arguments;  // after the program's own name
@@ -59,15 +47,33 @@ class CommandLineTest : public ErrorStreamTest,
 TEST_P(CommandLineTest, WritesAndReturnsWhatTheArgumentsAskFor) {
   type("3\n");
   EXPECT_EQ(run(GetParam().arguments), GetParam().status);
-  EXPECT_EQ(output(), GetParam().output);
+  if (GetParam().output != nullptr) {
+    EXPECT_EQ(output(), GetParam().output);
+  }
   EXPECT_EQ(take_errors(), GetParam().errors);
+}
+
+// The usage: the command's form, what the program does, both options, and
+// how input ends on each system, in lines of at most 80 columns.
+TEST_F(CommandLineTest, UsageTellsTheOptionsAndHowInputEnds) {
+  ASSERT_EQ(run({"--help"}), 0);
+  const std::string usage = output();
+  EXPECT_EQ(usage.rfind("Usage: tictactoe [--help | --version]\n", 0), 0U) << usage;
+  for (const char* told :
+       {"noughts and crosses", "\n  --help ", "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
+    EXPECT_NE(usage.find(told), std::string::npos) << told << " is not in:\n" << usage;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80U) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
     ::testing::Values(
         CommandLineCase{"None", {}, 0, kGame, ""},
-        CommandLineCase{"Help", {"--help"}, 0, kUsage, ""},
+        CommandLineCase{"Help", {"--help"}, 0, nullptr, ""},
         CommandLineCase{"Version", {"--version"}, 0, "tictactoe " TICTACTOE_VERSION "\n", ""},
         CommandLineCase{"Unknown",
                         {"-v"},

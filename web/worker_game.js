@@ -15,6 +15,7 @@ function decodeBase64(text) {
   }
   const characters = atob(text);
   const bytes = new Uint8Array(characters.length);
+  // Stryker disable next-line EqualityOperator: a write past a typed array's end does nothing.
   for (let index = 0; index < characters.length; index++) {
     bytes[index] = characters.charCodeAt(index);
   }

@@ -772,9 +772,9 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       async () => {
         const { tab } = await openPage();
         await toFirstMove(tab);
-        // At a third of the speed, the game working through the whole paste in
-        // one task kept a timer waiting 220 to 420 ms here; giving the browser
-        // its turns, 90 to 130.
+        // At a third of the speed, a timer set before the paste must fire
+        // within 200 ms: the game works through the paste in its worker,
+        // and the page's thread only shows what it writes.
         await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: 3 });
         await paste(tab, `${'0\n'.repeat(2000)}5\n`, true);
         await tab.waitForFunction(() => window.timerLate !== undefined, { timeout: WAIT_MS });

@@ -229,17 +229,3 @@ test('Ctrl-D does nothing once the input has ended, nor while a game\'s end wait
   fresh.input.endOfInput();
   assert.ok(!fresh.input.ended);
 });
-
-test('a game that reads a long paste line after line gives the browser a turn once its time is up', async () => {
-  const { field, input } = openInput(40);
-  field.value = '1\n2\n';
-  input.edited();
-  const order = [];
-  setTimeout(() => order.push('turn'), 0);
-  await input.read(2);
-  order.push('first read, in time');
-  input.turnGiven -= 1000;
-  await input.read(2);
-  order.push('second read, late');
-  assert.deepEqual(order, ['first read, in time', 'turn', 'second read, late']);
-});

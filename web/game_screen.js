@@ -17,8 +17,9 @@ const TEXTS = {
   again: 'Press Enter to play again.',
 };
 // A drawn board's lines: the line above and below each row of cells, the
-// row itself, whose marks stand in columns 3, 10 and 17, and the line
-// between two rows.
+// row itself, whose marks stand in columns 3, 10 and 17 (counted from 0, as
+// the screen's cells are; the game's drawing counts them from 1), and the
+// line between two rows.
 const SPACER = '      |      |';
 const CELLS = /^ {3}(.) {2}\| {3}(.) {2}\| {3}(.)$/;
 const RULE = '-'.repeat(20);

@@ -32,9 +32,6 @@ const SEQUENCE = /\x1b\[[0-?]*[ -/]*[@-~]/g;
 const ERASE_BELOW = '\x1b[J';
 // CR LF: the cursor to the start of the next row.
 const NEW_LINE = '\r\n';
-// The longest that the game works through typed input before the browser
-// gets a turn to paint, run timers and take events, in milliseconds.
-const TURN_MS = 25;
 // Characters that take no column of their own: combining marks, and format
 // characters such as the zero-width joiner (but the soft hyphen, SOFT_HYPHEN).
 const ZERO_WIDTH = /[\p{Mn}\p{Me}\p{Cf}]/u;
@@ -110,7 +107,6 @@ class LineInput {
     // unended line when the game waits for input.
     this.onLine = () => {};
     this.onWaiting = () => {};
-    this.turnGiven = performance.now();
     this.reset();
   }
 
@@ -143,9 +139,6 @@ class LineInput {
   // completes and shows the line still being typed. Once the input has
   // ended, or while a game's end waits for Enter, nothing is kept.
   edited() {
-    // The task of the edit began about now: the game's reads that follow
-    // in it share its time.
-    this.turnGiven = performance.now();
     const lines = this.field.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
     let rest = lines.pop();
     for (const line of lines) {
@@ -177,7 +170,6 @@ class LineInput {
 
   // Sends line as if typed in place of the field's text, which goes.
   enterInstead(line) {
-    this.turnGiven = performance.now();
     this.field.value = '';
     this.enter(line);
   }
@@ -264,16 +256,9 @@ class LineInput {
 
   // Resolves to at most size bytes of what was sent, as many lines as fit
   // (as a pipe gives them, so that a game in a worker takes a long paste
-  // in few reads), or null at the end. A game that reads one line after
-  // another of a long paste gives the browser a turn once TURN_MS have
-  // passed since the edit that sent them began, or since the last turn;
-  // one that waits for a key gives it one while it waits.
+  // in few reads), or null at the end. The game runs in a worker, off the
+  // page's thread: its reads keep the browser from nothing.
   async read(size) {
-    // Stryker disable next-line EqualityOperator: a millisecond more or less.
-    if (performance.now() - this.turnGiven > TURN_MS) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      this.turnGiven = performance.now();
-    }
     while (this.sent.length === 0 && !this.ended) {
       await new Promise((resolve) => {
         this.waiting = resolve;
@@ -305,5 +290,5 @@ class LineInput {
 
 // Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
 if (typeof module === 'object') {
-  module.exports = { LineInput, UNICODE_WIDTHS, cellWidth };
+  module.exports = { LineInput, UNICODE_WIDTHS };
 }

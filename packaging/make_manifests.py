@@ -16,8 +16,8 @@ import sys
 from pathlib import Path
 
 WINGET_SCHEMA = "1.28.0"
-# The lines that the game's win through a pipe ends with, and what leads to
-# it: Ann's top row in a two-player game.
+# What the formula's test types through a pipe, a two-player game that Ann
+# wins on the top row, and the line that the game then ends with.
 WIN_TYPED = "2\\nAnn\\nBob\\n1\\n4\\n2\\n5\\n3\\n"
 WIN_LINE = "AnnWon The Game."
 

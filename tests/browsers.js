@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const puppeteer = require('puppeteer-core');
+const { WAIT_MS, poll } = require('./poll');
 const { launchWebKit } = require('./webdriver_tab');
 
 // The game's texts that the tests wait for: the page's own names for
@@ -26,9 +27,6 @@ function drawing(cells) {
   }
   return lines;
 }
-
-// The longest a test waits for the screen to show what it expects.
-const WAIT_MS = 10000;
 
 // Chromium will not start as root with its sandbox, which a user's
 // browser keeps.
@@ -69,18 +67,6 @@ async function screen(tab) {
     lines.pop();
   }
   return lines;
-}
-
-// Resolves to what read() resolves to once done() is true of it, or the
-// time given (milliseconds) is up; reads again every interval.
-async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) {
-  const deadline = Date.now() + milliseconds;
-  let value = await read();
-  while (!done(value) && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, interval));
-    value = await read();
-  }
-  return value;
 }
 
 // Returns the median of numbers: the middle one, or the mean of the two

@@ -69,7 +69,7 @@ const CASES = [
     ['game', NAME], ['field', 'li'], ['field', '李'], ['field', '李明'], ['screen', [`${NAME}李明`]],
     ['field', '李明\n'], ['sent', '李明\n']]],
   ['a paste of lines, with CR LF and CR line ends and control characters', 40, [
-    ['game', `${MODE}\n`], ['field', '2\r\nAnn\rB\to\x07b'], ['sent', '2\nAnn\n'], ['screen', [MODE, '2', 'Ann', 'Bob']]]],
+    ['game', `${MODE}\n`], ['field', '2\r\nAnn\rB\to\x07\x85b'], ['sent', '2\nAnn\n'], ['screen', [MODE, '2', 'Ann', 'Bob']]]],
   ['Backspace', 40, [
     ['game', NAME], ['field', 'Bobb'], ['field', 'Bob'], ['screen', [`${NAME}Bob`]], ['field', ''],
     ['screen', [NAME]]]],

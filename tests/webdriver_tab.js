@@ -14,6 +14,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { fileURLToPath, pathToFileURL } = require('node:url');
+const { poll } = require('./poll');
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys that the test presses by name.
@@ -119,12 +120,8 @@ class WebDriverTab {
   }
 
   async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
-    const deadline = Date.now() + timeout;
-    while (!(await this.evaluate(fn, ...args))) {
-      if (Date.now() > deadline) {
-        throw new Error(`waited ${timeout} ms for ${fn}`);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 100));
+    if (!(await poll(() => this.evaluate(fn, ...args), Boolean, { milliseconds: timeout, interval: 100 }))) {
+      throw new Error(`waited ${timeout} ms for ${fn}`);
     }
   }
 
@@ -211,14 +208,9 @@ async function launchWebKit() {
     }
   };
   const base = `http://127.0.0.1:${port}`;
-  let session = null;
+  let session;
   try {
-    for (const deadline = Date.now() + 30000; session === null && Date.now() < deadline;) {
-      session = await newSession(base);
-      if (session === null) {
-        await new Promise((resolve) => setTimeout(resolve, 200));
-      }
-    }
+    session = await poll(() => newSession(base), (made) => made !== null, { milliseconds: 30000, interval: 200 });
     if (session === null) {
       throw new Error('WebKitWebDriver did not answer within 30 s');
     }

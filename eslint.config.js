@@ -1,6 +1,6 @@
-// eslint's settings for every script of the project: the page's and its
-// host's, which run in a browser or node, and the tools and tests, which run
-// in node.
+// eslint's settings for every script of the project: the page's ES modules
+// and its host's, which run in a browser, a worker or node, and the tools
+// and tests, which run in node.
 'use strict';
 
 const js = require('@eslint/js');
@@ -11,7 +11,7 @@ module.exports = [
   js.configs.recommended,
   {
     languageOptions: {
-      ecmaVersion: 2022,
+      ecmaVersion: 2024,
       sourceType: 'commonjs',
       globals: { ...globals.node },
     },
@@ -25,41 +25,31 @@ module.exports = [
     },
   },
   {
-    files: ['web/page.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+    // ES modules: everything under web/ (its package.json says so) and the
+    // tests that import the page's modules.
+    files: ['web/**/*.js', 'tests/*.mjs', 'bench/bare_terminal.js'],
+    languageOptions: { sourceType: 'module' },
   },
   {
-    // Scripts of the page that node loads as modules too.
-    files: ['web/line_input.js', 'web/game_screen.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser, module: 'writable' } },
+    files: ['web/page/**/*.js', 'web/site/register_service_worker.js', 'bench/bare_terminal.js'],
+    languageOptions: { globals: { ...globals.browser } },
   },
   {
-    // What it makes, the page's script uses, and the game in play it
-    // changes.
-    files: ['web/worker_game.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
-    rules: { 'no-unused-vars': ['error', { vars: 'local' }], 'prefer-const': 'off' },
+    files: ['web/game_worker/**/*.js'],
+    languageOptions: { globals: { ...globals.worker } },
   },
   {
-    files: ['web/game_worker.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.worker } },
+    files: ['web/site/service_worker.js'],
+    languageOptions: { globals: { ...globals.serviceworker } },
   },
   {
-    files: ['web/service_worker.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
-  },
-  {
-    files: ['web/register_worker.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
-  },
-  {
-    // Run inside the game's JavaScript, whose names it uses.
-    files: ['web/host_node.js'],
+    // Run inside the game's JavaScript under node, whose names it uses.
+    files: ['web/node/host.js'],
     languageOptions: { sourceType: 'script' },
   },
   {
     // Functions whose text runs in the page.
-    files: ['tests/*.js', 'bench/*.js'],
+    files: ['tests/*.js', 'tests/*.mjs', 'bench/*.js'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
 ];

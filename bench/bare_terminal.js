@@ -1,7 +1,6 @@
 // The yardstick of bench/page_speed.js: in the game page's layout, it only
 // opens a terminal as the page does and writes the menu's three lines.
-/* global Terminal, FitAddon */
-'use strict';
+import { FitAddon, Terminal } from '../web/page/xterm.js';
 
 const terminal = new Terminal({ convertEol: true, fontSize: 16 });
 const fit = new FitAddon();

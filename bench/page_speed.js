@@ -19,16 +19,15 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { parseArgs } = require('node:util');
 const { launch, median } = require('../tests/browsers');
-const { barePage } = require('../web/make_page');
 const { serve } = require('../tests/site_server');
 
 const ROOT = path.resolve(__dirname, '..');
 
-// Makes the yardstick page in folder; returns its path.
-function makeBarePage(folder) {
+// Makes the yardstick page in folder; resolves to its path.
+async function makeBarePage(folder) {
+  const { barePage } = await import('../web/build/make_page.js');
   const bare = path.join(folder, 'bare.html');
-  fs.writeFileSync(bare, barePage(path.join(ROOT, 'web/page.html'),
-    fs.readFileSync(path.join(__dirname, 'bare_terminal.js'), 'utf8')));
+  fs.writeFileSync(bare, await barePage(path.join(ROOT, 'web/page.html'), path.join(__dirname, 'bare_terminal.js')));
   return bare;
 }
 
@@ -68,7 +67,7 @@ async function main() {
   const site = fs.statSync(page).isDirectory() ? await serve(page) : null;
   const url = site ? site.url : pathToFileURL(page).href;
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'page-speed-'));
-  const barePage = makeBarePage(folder);
+  const barePage = await makeBarePage(folder);
   // For the site, the yardstick comes from a host too.
   const bareSite = site ? await serve(folder) : null;
   const bare = bareSite ? `${bareSite.url}${path.basename(barePage)}` : pathToFileURL(barePage).href;

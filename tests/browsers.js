@@ -9,9 +9,12 @@ const puppeteer = require('puppeteer-core');
 const { WAIT_MS, poll } = require('./poll');
 const { launchWebKit } = require('./webdriver_tab');
 
-// The game's texts that the tests wait for: the page's own names for
-// them, which the tests show to match what the game writes.
-const { TEXTS: DIALOGUE } = require('../web/game_screen');
+// Resolves to the game's texts that the tests wait for: the page's own
+// names for them (an ES module of the page's), which the tests show to
+// match what the game writes.
+function dialogue() {
+  return import('../web/page/game_screen.js').then(({ TEXTS }) => TEXTS);
+}
 
 // Returns the eleven lines of a board given as nine characters, as a
 // screen shows them: without the spaces at their ends.
@@ -119,11 +122,12 @@ async function enter(tab, text) {
 
 // Names the two players of a two-player game, from the menu on.
 async function startTwoPlayers(tab) {
-  await waitForScreen(tab, DIALOGUE.menu);
+  const { menu, xName, oName } = await dialogue();
+  await waitForScreen(tab, menu);
   await enter(tab, '2');
-  await waitForLast(tab, DIALOGUE.xName);
+  await waitForLast(tab, xName);
   await enter(tab, 'Ann');
-  await waitForLast(tab, DIALOGUE.oName);
+  await waitForLast(tab, oName);
   await enter(tab, 'Bob');
 }
 
@@ -132,6 +136,6 @@ async function startTwoPlayers(tab) {
 const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
 
 module.exports = {
-  ANN_WINS, BROWSERS, DIALOGUE, WAIT_MS, drawing, enter, launch, median, poll, screen, startTwoPlayers, waitFor, waitForLast,
+  ANN_WINS, BROWSERS, WAIT_MS, drawing, enter, launch, median, poll, screen, startTwoPlayers, waitFor, waitForLast,
   waitForScreen, waitForText,
 };

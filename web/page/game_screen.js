@@ -1,13 +1,21 @@
-// What the page knows of the game's screen: the texts that the game writes
-// and the page answers, which prompt the game waits at, where a drawn
-// board's cells are, and the lines of the game as a screen reader should
-// hear them, the board as its marks.
-//
-// The page loads this file as a script; node loads it as a module.
-'use strict';
+// What the page knows of the game's screen: the game's output read into
+// lines and the prompt it ends with, the texts that the game writes and the
+// page answers, which prompt the game waits at, where a drawn board's cells
+// are, and the lines of the game as a screen reader should hear them, the
+// board as its marks.
+
+// What ends a line of the game's output, or starts one afresh: CR, LF,
+// ESC [ H or ESC [ f (the cursor to the top left corner) and ESC c (the
+// terminal reset).
+// eslint-disable-next-line no-control-regex
+const LINE_BREAK = /\r|\n|\x1b\[[0-9;]*[Hf]|\x1bc/;
+// The other control sequences of the game's output, which move nothing
+// along a line: CSI sequences such as ESC [ 2 J, which erases the screen.
+// eslint-disable-next-line no-control-regex
+const SEQUENCE = /\x1b\[[0-?]*[ -/]*[@-~]/g;
 
 // The game's texts, as it writes them, and the page's own between games.
-const TEXTS = {
+export const TEXTS = {
   menu: ['1. Computer VS Player.', '2. Player VS Player.', 'Select Game Mode.'],
   name: 'Enter Your Name:',
   xName: 'Enter X Player Name:',
@@ -29,10 +37,21 @@ const BOARD_ROWS = [0, 0, 0, null, 1, 1, 1, null, 2, 2, 2];
 // The columns of each column of cells, the bars between them left out.
 const BOARD_COLUMNS = [[0, 6], [7, 13], [14, 20]];
 
+// Returns the lines of text, the game's output written after before (what
+// stands on the cursor's row), without their control sequences: the whole
+// lines that it ends, the first of them begun by before, and the prompt,
+// the row's text that it leaves unended.
+export function readLines(before, text) {
+  const lines = text.split(LINE_BREAK).map((line) => line.replace(SEQUENCE, ''));
+  lines[0] = before + lines[0];
+  const prompt = lines.pop();
+  return { lines, prompt };
+}
+
 // Returns what the game waits for, given its last whole line and the line
 // that it has begun: 'menu', 'position' or 'name', or null for anything
 // else.
-function promptKind(lastLine, begun) {
+export function promptKind(lastLine, begun) {
   if (begun === '' && lastLine === TEXTS.menu[2]) {
     return 'menu';
   }
@@ -66,7 +85,7 @@ function boardTop(lines) {
 // lines, when the game waits for the kind of prompt given: the number of
 // the cell of the last board drawn, or of the menu's line, or null where
 // the tap answers nothing.
-function tapAnswer(kind, lines, line, column) {
+export function tapAnswer(kind, lines, line, column) {
   if (kind === 'menu') {
     const chosen = [1, 2].find((mode) => lines.lastIndexOf(TEXTS.menu[mode - 1]) === line);
     return chosen ?? null;
@@ -89,7 +108,7 @@ function marks(line) {
 // The game's lines as a screen reader should hear them: each line as it
 // stands, but a drawn board, which is heard as the marks of its three
 // rows, and the empty lines, which are not heard.
-class Speech {
+export class Speech {
   // Tells each line heard to tell.
   constructor(tell) {
     this.tell = tell;
@@ -113,9 +132,4 @@ class Speech {
       this.tell(line);
     }
   }
-}
-
-// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
-if (typeof module === 'object') {
-  module.exports = { Speech, TEXTS, promptKind, tapAnswer };
 }

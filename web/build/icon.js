@@ -1,9 +1,7 @@
 // The game's icon, drawn here: the board's two bars each way, an X in the
 // top left cell and an O in the centre, white on black as the terminal
 // shows them, written as a PNG of any size.
-'use strict';
-
-const zlib = require('zlib');
+import zlib from 'node:zlib';
 
 // The board's share of the icon's side that each stroke takes.
 const STROKE = 0.045;
@@ -45,7 +43,7 @@ function onStroke(x, y) {
 // Returns the icon as a PNG of size by size pixels, the board inset by
 // padding (a share of the side) on each edge: a maskable icon keeps its
 // drawing inside the middle 80%.
-function drawIcon(size, padding) {
+export function drawIcon(size, padding) {
   const row = 1 + size * 3;
   const pixels = Buffer.alloc(row * size);
   const board = size * (1 - 2 * padding);
@@ -66,5 +64,3 @@ function drawIcon(size, padding) {
     chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(pixels, { level: 9 })),
     chunk('IEND', Buffer.alloc(0))]);
 }
-
-module.exports = { drawIcon };

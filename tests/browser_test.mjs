@@ -10,19 +10,18 @@
 // which sees no request of the page and runs no script of the test's
 // before the page's: there, the cases that need either are skipped.
 //
-// Usage: node browser_test.js chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
-'use strict';
-
-const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const { after, afterEach, before, describe, test } = require('node:test');
-const { pathToFileURL } = require('node:url');
-const { serve } = require('./site_server');
-const { withErrorWatcher } = require('./webdriver_tab');
-const {
-  ANN_WINS, DIALOGUE, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+// Usage: node browser_test.mjs chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
+import { serve } from './site_server.js';
+import { withErrorWatcher } from './webdriver_tab.js';
+import {
+  ANN_WINS, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
   waitForText,
-} = require('./browsers');
+} from './browsers.js';
 
 const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
 const { menu: MENU, prompt: PROMPT, again: AGAIN } = DIALOGUE;
@@ -177,7 +176,7 @@ async function playAgain(tab) {
 // elements that break it; axe-core's script goes into the page as text, as
 // the page may fetch nothing.
 async function accessibilityViolations(tab) {
-  await tab.addScriptTag({ content: fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8') });
+  await tab.addScriptTag({ content: fs.readFileSync(fileURLToPath(import.meta.resolve('axe-core/axe.min.js')), 'utf8') });
   // eslint-disable-next-line no-undef
   const { violations } = await tab.evaluate(() => axe.run());
   return violations.map(({ id, help, nodes }) =>
@@ -353,44 +352,38 @@ function inWorkers(code) {
 // Pages whose game cannot start, or stops, each made so by a script that
 // runs before the page's, with the line that the page then shows.
 const FAILING_PAGES = [
-  ['a browser that cannot unpack the WebAssembly that the page holds', inWorkers(
-    'delete globalThis.DecompressionStream;'),
-  'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
-  ['a WebAssembly that does not compile', inWorkers(
-    'WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError("planted"));'),
-  'The game could not start: its WebAssembly could not be compiled.'],
+  ['a browser that cannot unpack the WebAssembly that the page holds', () => {
+    delete globalThis.DecompressionStream;
+  }, 'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
+  ['a WebAssembly that does not compile', () => {
+    WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('planted'));
+  }, 'The game could not start: its WebAssembly could not be compiled.'],
   ['an instance that cannot be made', inWorkers(
     'WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError("planted"));'),
   'The game could not start: its WebAssembly could not be instantiated (planted).'],
-  // Once the worker's script has made the game's factory, as it takes its
-  // messages, the game that the factory makes fails to run main.
+  // The worker's first write, of the game's menu, fails inside main.
   ['a game that stops with an error in its worker', inWorkers(`
-    Object.defineProperty(globalThis, 'onmessage', { configurable: true, set: (handler) => {
-      const made = createTictactoe;
-      createTictactoe = (options) => made(options).then((game) => Object.assign(game, {
-        ccall: () => Promise.reject(new Error('planted')) }));
-      addEventListener('message', handler);
-    } });`),
+    const post = postMessage;
+    let failed = false;
+    globalThis.postMessage = (message, ...rest) => {
+      if (!failed && message.kind === 'output') {
+        failed = true;
+        throw new Error('planted');
+      }
+      return post(message, ...rest);
+    };`),
   'The game stopped with an error: planted.'],
-  ['a game that throws, as its terminal fails', () => {
-    // The terminal's class, as xterm.js's script makes it a global, with a
-    // write that fails on the game's menu.
-    let terminalClass;
-    Object.defineProperty(globalThis, 'Terminal', {
-      configurable: true,
-      get: () => terminalClass,
-      set: (value) => {
-        terminalClass = value;
-        const { write } = value.prototype;
-        value.prototype.write = function failingWrite(data, ...rest) {
-          if (String(data).includes('Select Game Mode.')) {
-            throw new Error('the terminal failed');
-          }
-          return write.call(this, data, ...rest);
-        };
-      },
-    });
-  }, 'The game stopped with an error: the terminal failed.'],
+  // The page's reading of the game's output fails on the menu.
+  ['a game that throws on the page, as the page cannot take its output', () => {
+    const { decode } = TextDecoder.prototype;
+    TextDecoder.prototype.decode = function failingDecode(...parts) {
+      const text = decode.apply(this, parts);
+      if (text.includes('Select Game Mode.')) {
+        throw new Error('the page failed');
+      }
+      return text;
+    };
+  }, 'The game stopped with an error: the page failed.'],
 ];
 
 // A phone's soft keyboard, as Chromium's DevTools protocol and its editing

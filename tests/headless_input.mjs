@@ -1,25 +1,38 @@
-// A line input on xterm.js's own terminal without a screen
-// (@xterm/headless), set up as the page sets up its own, and readings of
-// what the terminal then shows: its lines, and each cell's characters and
-// width. What the node suites of the line input share.
-'use strict';
+// A game's display, with its line input, on xterm.js's own terminal
+// without a screen (@xterm/headless), set up as the page sets up its own,
+// and readings of what the terminal then shows: its lines, and each cell's
+// characters and width. What the node suites of the line input share.
+import xtermHeadless from '@xterm/headless';
+import { UNICODE_WIDTHS } from '../web/page/cell_width.js';
+import { GameDisplay } from '../web/page/game_display.js';
 
-const { Terminal } = require('@xterm/headless');
-const { LineInput, UNICODE_WIDTHS } = require('../web/line_input');
-
-// Returns a line input typed into a field of its own and shown on a
-// terminal columns wide and rows high, laying characters out as the page's
-// does.
-function openInput(columns, rows = 12) {
-  const terminal = new Terminal({ cols: columns, rows, allowProposedApi: true, convertEol: true });
+// Returns a terminal columns wide and rows high, laying characters out as
+// the page's does.
+export function openTerminal(columns, rows = 12) {
+  const terminal = new xtermHeadless.Terminal({ cols: columns, rows, allowProposedApi: true, convertEol: true });
   terminal.unicode.register(UNICODE_WIDTHS);
   terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
-  const field = { value: '' };
-  return { terminal, field, input: new LineInput(terminal, field) };
+  return terminal;
+}
+
+// Returns a game's display on a terminal columns wide and rows high, its
+// line input typed into a field of its own, and the lines that it tells
+// (heard).
+export function openInput(columns, rows = 12) {
+  const terminal = openTerminal(columns, rows);
+  const field = { value: '', inputMode: '' };
+  const heard = [];
+  const display = new GameDisplay(terminal, field, (line) => heard.push(line));
+  return { terminal, field, heard, display, input: display.input };
+}
+
+// Writes text as the game's output to the display of opened.
+export function written({ display }, text) {
+  display.write(new TextEncoder().encode(text));
 }
 
 // Resolves once the terminal has taken everything written to it.
-function settled(terminal) {
+export function settled(terminal) {
   return new Promise((resolve) => terminal.write('', resolve));
 }
 
@@ -27,7 +40,7 @@ function settled(terminal) {
 // it holds and its width ('' and 0 for the second column of a wide
 // character), without the empty cells at the rows' ends and the empty rows
 // below the last.
-function cells(terminal) {
+export function cells(terminal) {
   const buffer = terminal.buffer.active;
   const rows = Array.from({ length: buffer.length }, (_, row) => {
     const line = buffer.getLine(row);
@@ -49,7 +62,7 @@ function cells(terminal) {
 // Resolves to the terminal's lines once it has taken everything written
 // to it, without the spaces at their ends and the empty lines below the
 // last.
-async function screen(terminal) {
+export async function screen(terminal) {
   await settled(terminal);
   const buffer = terminal.buffer.active;
   const lines = Array.from({ length: buffer.length }, (_, row) => buffer.getLine(row).translateToString(true).trimEnd());
@@ -60,8 +73,6 @@ async function screen(terminal) {
 }
 
 // Returns the text of what was sent to the game and not yet read.
-function sent(input) {
+export function sent(input) {
   return input.sent.map((bytes) => Buffer.from(bytes).toString()).join('');
 }
-
-module.exports = { openInput, settled, cells, screen, sent };

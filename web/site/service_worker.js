@@ -5,11 +5,10 @@
 // fills its own cache, straight from the host, and only with answers that
 // are ok (any other fails the install, and the last good version stays);
 // then it takes over the open pages, whose game plays on, and deletes the
-// game's other caches. The site's maker writes above this text PREFIX,
-// which begins the name of every cache of this game's, CACHE, this
+// game's other caches. The site's maker gives it (tictactoe:site-cache)
+// PREFIX, which begins the name of every cache of this game's, CACHE, this
 // version's, and FILES, the site's files.
-/* global PREFIX, CACHE, FILES */
-'use strict';
+import { CACHE, FILES, PREFIX } from 'tictactoe:site-cache';
 
 self.addEventListener('install', (event) => {
   // addAll fails on an answer that is not ok; 'reload' passes by the HTTP

@@ -8,20 +8,19 @@
 // online only, sites whose game cannot start, a host that serves the
 // WebAssembly with no type, and one that holds xterm.js back.
 //
-// Usage: node site_test.js SITE_FOLDER NAME VERSION DESCRIPTION FILE...
-// (after the folder, the arguments with which web/make_site.js made it)
-'use strict';
-
-const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { execFileSync } = require('node:child_process');
-const { after, before, test } = require('node:test');
-const {
-  ANN_WINS, DIALOGUE, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
-} = require('./browsers');
-const { serve } = require('./site_server');
+// Usage: node site_test.mjs SITE_FOLDER NAME VERSION DESCRIPTION FILE...
+// (after the folder, the arguments with which web/build/make_site.js made it)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
+import {
+  ANN_WINS, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
+} from './browsers.js';
+import { serve } from './site_server.js';
 
 const [siteFolder, ...siteArguments] = process.argv.slice(2);
 // A file that the site has not, which the tests ask for on purpose.
@@ -147,7 +146,7 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
     host = await servedCopy((folder) => {
       const page = path.join(folder, 'index.html');
       fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<title>tictactoe<', '<title>tictactoE<'));
-      execFileSync(process.execPath, [path.join(__dirname, '../web/make_site.js'), folder, ...siteArguments]);
+      execFileSync(process.execPath, [path.join(import.meta.dirname, '../web/build/make_site.js'), folder, ...siteArguments]);
       assert.notEqual(worker(folder), worker(siteFolder), 'the rebuilt site has the same worker');
     }, { port: Number(new URL(tab.url()).port) });
     await tab.setOfflineMode(false);

@@ -7,15 +7,15 @@
 // be made.
 //
 // Usage: node make_site.js FOLDER NAME VERSION DESCRIPTION FILE...
-'use strict';
-
-const crypto = require('crypto');
-const fs = require('fs');
-const path = require('path');
-const { drawIcon } = require('./icon');
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { bundle } from './bundle.js';
+import { drawIcon } from './icon.js';
 
 const [folder, name, version, description, ...siteFiles] = process.argv.slice(2);
-const WORKER = 'service-worker.js';
+const SERVICE_WORKER_FILE = 'service-worker.js';
 const ICONS = [
   { file: 'icon-192.png', size: 192, padding: 0.06, purpose: 'any' },
   { file: 'icon-512.png', size: 512, padding: 0.06, purpose: 'any' },
@@ -23,10 +23,8 @@ const ICONS = [
   { file: 'apple-touch-icon.png', size: 180, padding: 0.1 },
 ];
 
-// Returns the text of a file beside this script.
-function source(file) {
-  return fs.readFileSync(path.join(__dirname, file), 'utf8');
-}
+// The service worker's source, among the site's own files.
+const SERVICE_WORKER_SOURCE = path.join(path.dirname(fileURLToPath(import.meta.url)), '../site/service_worker.js');
 
 // Returns the page's theme colour, which the app's window takes too.
 function themeColour() {
@@ -59,14 +57,15 @@ function digest(files) {
   return hash.digest('hex').slice(0, 16);
 }
 
-// Returns the service worker, with its cache named by the release and the
-// digest of the files it caches, and the site's files, the start URL
-// among them. The worker is made last, once the others are there.
+// Returns the service worker's script, bundled with its cache named by the
+// release and the digest of the files it caches, and the site's files, the
+// start URL among them. The worker is made last, once the others are
+// there.
 function serviceWorker() {
-  const files = siteFiles.filter((file) => file !== WORKER);
-  return `const PREFIX = ${JSON.stringify(`${name}-`)};\n` +
-    `const CACHE = ${JSON.stringify(`${name}-${version}-${digest(files)}`)};\n` +
-    `const FILES = ${JSON.stringify(['./', ...files])};\n${source('service_worker.js')}`;
+  const files = siteFiles.filter((file) => file !== SERVICE_WORKER_FILE);
+  const cache = { PREFIX: `${name}-`, CACHE: `${name}-${version}-${digest(files)}`, FILES: ['./', ...files] };
+  const contents = Object.entries(cache).map(([key, value]) => `export const ${key} = ${JSON.stringify(value)};`);
+  return bundle(SERVICE_WORKER_SOURCE, { 'tictactoe:site-cache': { contents: contents.join('\n') } });
 }
 
 // Fails unless the files made and those already in the folder are the
@@ -84,17 +83,17 @@ function checkList(made) {
 
 // Writes each file of the site's own; stops at the first that cannot be
 // made.
-function makeSite() {
+async function makeSite() {
   const files = new Map([['manifest.webmanifest', manifest],
-    ...ICONS.map(({ file, size, padding }) => [file, () => drawIcon(size, padding)]), [WORKER, serviceWorker]]);
+    ...ICONS.map(({ file, size, padding }) => [file, () => drawIcon(size, padding)]), [SERVICE_WORKER_FILE, serviceWorker]]);
   checkList([...files.keys()]);
   for (const [file, make] of files) {
     try {
-      fs.writeFileSync(path.join(folder, file), make());
+      fs.writeFileSync(path.join(folder, file), await make());
     } catch (error) {
       throw new Error(`cannot make the site's ${file}: ${error.message}`, { cause: error });
     }
   }
 }
 
-makeSite();
+await makeSite();

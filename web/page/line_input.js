@@ -6,70 +6,21 @@
 // screen holds exactly the text that the game will get, whatever the width
 // of its characters and however many rows it takes. A line end sends it,
 // and Ctrl-D sends it without a line end, or ends the input on an empty
-// line.
+// line. The game's reads take what was sent.
 //
-// The page loads this file as a script, after a script that makes
-// get-east-asian-width's functions the global eastAsianWidths; node loads
-// it as a module, for the tests: it uses no part of a page. The terminal
-// is anything with write() and cols (xterm.js), the field anything with a
-// value.
-'use strict';
+// It uses no part of a page: the terminal is anything with write() and
+// cols (xterm.js), the field anything with a value.
+import { cellWidth } from './cell_width.js';
 
 // Characters of the field's text that the game never gets: every control
 // character, C0 and C1, but the line end.
 // eslint-disable-next-line no-control-regex
 const CONTROLS = /[\0-\x09\x0b-\x1f\x7f-\x9f]/g;
-// What ends a line of the game's output, or starts one afresh: CR, LF,
-// ESC [ H or ESC [ f (the cursor to the top left corner) and ESC c (the
-// terminal reset).
-// eslint-disable-next-line no-control-regex
-const LINE_BREAK = /\r|\n|\x1b\[[0-9;]*[Hf]|\x1bc/;
-// The other control sequences of the game's output, which move nothing
-// along a line: CSI sequences such as ESC [ 2 J, which erases the screen.
-// eslint-disable-next-line no-control-regex
-const SEQUENCE = /\x1b\[[0-?]*[ -/]*[@-~]/g;
 // ED 0: erases from the cursor to the end of the screen.
 const ERASE_BELOW = '\x1b[J';
 // CR LF: the cursor to the start of the next row.
 const NEW_LINE = '\r\n';
-// Characters that take no column of their own: combining marks, and format
-// characters such as the zero-width joiner (but the soft hyphen, SOFT_HYPHEN).
-const ZERO_WIDTH = /[\p{Mn}\p{Me}\p{Cf}]/u;
-const SOFT_HYPHEN = 0xad;
-
-// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
-const { eastAsianWidth } = typeof module === 'object' ? require('get-east-asian-width') : globalThis.eastAsianWidths;
 const encoder = new TextEncoder();
-
-// Returns how many columns of a terminal the character of the code point
-// takes: 0 where it joins the character before it, else 2 for the wide and
-// full-width characters of East Asian scripts and the emoji shown as
-// pictures (Unicode's East Asian Width), 1 for the rest.
-function cellWidth(codePoint) {
-  const joins = codePoint !== SOFT_HYPHEN && ZERO_WIDTH.test(String.fromCodePoint(codePoint));
-  return joins ? 0 : eastAsianWidth(codePoint);
-}
-
-// The widths of cellWidth as xterm.js takes them (its Unicode version
-// provider), so that the terminal lays a line out as this file counts it.
-// A character of no width joins the one before it, where that one has a
-// width: after a control sequence, or first on a row written afresh, it
-// stands alone.
-const UNICODE_WIDTHS = {
-  // Stryker disable next-line StringLiteral: a name for the terminal to choose these widths by, whatever it is.
-  version: 'tictactoe',
-  wcwidth: cellWidth,
-  charProperties(codePoint, preceding) {
-    const width = cellWidth(codePoint);
-    // xterm.js packs a character's width into bits 1 and 2, and whether it
-    // joins the character before it into bit 0.
-    const before = (preceding >> 1) & 3;
-    if (width === 0 && before !== 0) {
-      return (before << 1) | 1;
-    }
-    return width << 1;
-  },
-};
 
 // Returns where text leaves the cursor when written from the start of a
 // row of a terminal columns wide, as xterm.js lays it out: its row and its
@@ -97,37 +48,22 @@ function advance(text, columns) {
   return { row, column };
 }
 
-class LineInput {
-  // Reads lines typed into field, showing them in terminal.
+export class LineInput {
+  // Reads lines typed into field, emptied for them, showing them in
+  // terminal. The prompt is what stands before the typed line on its row:
+  // the game's output since its last line break, and what Ctrl-D sent.
   constructor(terminal, field) {
     this.terminal = terminal;
     this.field = field;
-    this.decoder = new TextDecoder();
-    // Called with each whole line of the game's output, and with its last,
-    // unended line when the game waits for input.
-    this.onLine = () => {};
-    this.onWaiting = () => {};
-    this.reset();
-  }
-
-  // Starts a fresh input for the next run of the game, on a cleared
-  // screen. The prompt is the game's output since its last line break,
-  // which the typed line follows on the screen.
-  reset() {
     this.field.value = '';
     this.prompt = '';
     this.shown = '';
     this.sent = [];
     this.ended = false;
     this.waiting = null;
-    this.onEnter = null;
-  }
-
-  // Resolves when Enter is pressed, typing nothing for the game.
-  enterPressed() {
-    return new Promise((resolve) => {
-      this.onEnter = resolve;
-    });
+    // Called with the prompt whenever a read of the game's waits for a
+    // line.
+    this.onWaiting = () => {};
   }
 
   // True when the game waits for a line and none has been sent.
@@ -137,14 +73,14 @@ class LineInput {
 
   // Takes the field's text after a change: sends each line that a line end
   // completes and shows the line still being typed. Once the input has
-  // ended, or while a game's end waits for Enter, nothing is kept.
+  // ended, nothing is kept.
   edited() {
     const lines = this.field.value.replace(/\r\n?/g, '\n').replace(CONTROLS, '').split('\n');
     let rest = lines.pop();
     for (const line of lines) {
       this.enter(line);
     }
-    if (this.ended || this.onEnter !== null) {
+    if (this.ended) {
       rest = '';
     }
     // The field is left alone while it holds only the line being typed, as
@@ -157,9 +93,7 @@ class LineInput {
 
   // Takes a line ended by Enter.
   enter(line) {
-    if (this.onEnter !== null) {
-      this.onEnter();
-    } else if (!this.ended) {
+    if (!this.ended) {
       this.show(line);
       this.terminal.write(NEW_LINE);
       this.shown = '';
@@ -177,7 +111,7 @@ class LineInput {
   // Ctrl-D: sends the line typed so far without a line end, or ends the
   // input when nothing is typed.
   endOfInput() {
-    if (this.ended || this.onEnter !== null) {
+    if (this.ended) {
       return;
     }
     if (this.field.value === '') {
@@ -226,17 +160,12 @@ class LineInput {
       characters.slice(Math.max(last, 0)).join('')}`;
   }
 
-  // Writes the game's output, the bytes as it writes them, in place of the
-  // line being typed, which then follows it.
-  output(bytes) {
-    const text = this.decoder.decode(bytes, { stream: true });
+  // Writes text, the game's output, in place of the line being typed,
+  // which then follows it after prompt, the row's text that the output
+  // leaves before it.
+  print(text, prompt) {
     this.terminal.write(this.rewound() + text + this.shown);
-    const lines = text.split(LINE_BREAK).map((line) => line.replace(SEQUENCE, ''));
-    lines[0] = this.prompt + lines[0];
-    this.prompt = lines.pop();
-    for (const line of lines) {
-      this.onLine(line);
-    }
+    this.prompt = prompt;
   }
 
   // Sends text to the game.
@@ -286,9 +215,4 @@ class LineInput {
     }, 0);
     return bytes;
   }
-}
-
-// Stryker disable next-line ConditionalExpression: only a page, where the browser tests load it, has no module.
-if (typeof module === 'object') {
-  module.exports = { LineInput, UNICODE_WIDTHS };
 }

@@ -8,15 +8,13 @@
 // expected come from this file's own widths of each kind of character, not
 // from the page's.
 //
-// Usage: node --test tests/line_input_property_test.js
+// Usage: node --test tests/line_input_property_test.mjs
 // TICTACTOE_PROPERTY_RUNS sets the number of cases (2000), and
 // TICTACTOE_PROPERTY_SEED replays a failure's seed.
-'use strict';
-
-const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const fc = require('fast-check');
-const { openInput, settled, cells, sent } = require('./headless_input');
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import fc from 'fast-check';
+import { cells, openInput, sent, settled, written } from './headless_input.mjs';
 
 // The characters typed, by kind, with the columns that each takes.
 const KINDS = [
@@ -107,8 +105,9 @@ test('every edit of the field shows the prompt and the field\'s text where a ter
     const seed = process.env.TICTACTOE_PROPERTY_SEED === undefined ? {}
       : { seed: Number(process.env.TICTACTOE_PROPERTY_SEED) };
     await fc.assert(fc.asyncProperty(scenario, async ({ columns, prompt, edits }) => {
-      const { terminal, field, input } = openInput(columns, 64);
-      input.output(new TextEncoder().encode(prompt));
+      const opened = openInput(columns, 64);
+      const { terminal, field, input } = opened;
+      written(opened, prompt);
       let typed = [];
       for (const { name, apply } of edits) {
         typed = apply(typed);

@@ -3,28 +3,22 @@
 // on xterm.js's own terminal without a screen (@xterm/headless), laying
 // characters out as the page's does.
 //
-// Usage: node --test tests/line_input_test.js
-'use strict';
+// Usage: node --test tests/line_input_test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { cells, openInput, screen, sent, settled, written } from './headless_input.mjs';
 
-const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const { openInput, settled, cells, screen, sent } = require('./headless_input');
-
-// ESC c: the terminal reset that the page writes between two games.
-const RESET = '\x1bc';
 const NAME = 'Enter Your Name:';
 const MODE = 'Select Game Mode.';
 
 // What each step of a case does: the game writes, the field's text becomes
 // the text given (a key, a composition, a paste, Backspace: the browser's
 // edit, whatever it was), a key adds its text to the field's, Ctrl-D is
-// pressed, a tap answers a prompt in place of the field's text, a game
-// ends and waits for Enter, a fresh game begins; or what must hold then:
-// the screen's lines, the characters and widths of a row's cells from a
-// column on, what the
-// game has been sent.
+// pressed, a tap answers a prompt in place of the field's text; or what
+// must hold then: the screen's lines, the characters and widths of a row's
+// cells from a column on, what the game has been sent.
 const STEPS = {
-  game: ({ input }, text) => input.output(new TextEncoder().encode(text)),
+  game: written,
   field: ({ field, input }, text) => {
     field.value = text;
     input.edited();
@@ -35,16 +29,6 @@ const STEPS = {
   },
   ctrlD: ({ input }) => input.endOfInput(),
   tap: ({ input }, answer) => input.enterInstead(answer),
-  gameOver: (opened) => {
-    opened.entered = false;
-    opened.input.enterPressed().then(() => {
-      opened.entered = true;
-    });
-  },
-  newGame: ({ terminal, input }) => {
-    terminal.write(RESET);
-    input.reset();
-  },
 };
 const CHECKS = {
   screen: async ({ terminal }, lines) => assert.deepEqual(await screen(terminal), lines),
@@ -53,10 +37,6 @@ const CHECKS = {
     assert.deepEqual(cells(terminal)[row].slice(from), expected);
   },
   sent: ({ input }, text) => assert.equal(sent(input), text),
-  entered: async (opened, entered) => {
-    await Promise.resolve();
-    assert.equal(opened.entered, entered);
-  },
 };
 
 // Each case: the terminal's width (or its width and height) and the steps,
@@ -104,7 +84,7 @@ const CASES = [
     ['game', 'X:'], ['field', 'Ann'], ['ctrlD'], ['sent', 'Ann'], ['game', 'O;'], ['screen', ['X:AnnO;']],
     ['key', 'B'], ['screen', ['X:AnnO;B']], ['field', 'Bobb'], ['field', ''], ['screen', ['X:AnnO;']]]],
   ['Ctrl-D on an empty line: the end of the input; nothing typed after it is kept', 40, [
-    ['game', 'X:'], ['ctrlD'], ['field', 'Ann\n'], ['sent', ''], ['screen', ['X:']]]],
+    ['game', 'X:'], ['ctrlD'], ['field', 'Ann\n'], ['sent', ''], ['field', 'Bob'], ['screen', ['X:']]]],
   ['lines typed ahead of the game: the line being typed follows its output', 40, [
     ['game', 'Pick:'], ['field', '5\n7\n8'], ['sent', '5\n7\n'], ['game', 'Taken.\nPick:'],
     ['screen', ['Pick:5', '7', 'Taken.', 'Pick:8']], ['field', ''], ['screen', ['Pick:5', '7', 'Taken.', 'Pick:']]]],
@@ -112,10 +92,6 @@ const CASES = [
     ['game', 'Pick:'], ['field', '71'], ['tap', '5'], ['sent', '5\n'], ['screen', ['Pick:5']], ['game', 'Taken.\n'],
     ['screen', ['Pick:5', 'Taken.']], ['key', '8'], ['screen', ['Pick:5', 'Taken.', '8']], ['key', '\n'],
     ['sent', '5\n8\n']]],
-  ['the end of a game: only Enter counts, and a fresh game keeps nothing typed before it', 40, [
-    ['game', 'Won.\n'], ['field', '5\n6\n7'], ['gameOver'], ['field', '9'], ['screen', ['Won.', '5', '6']],
-    ['entered', false], ['field', '\n'], ['entered', true], ['newGame'], ['sent', ''], ['screen', []],
-    ['game', NAME], ['field', 'A'], ['screen', [`${NAME}A`]]]],
 ];
 
 for (const [name, columns, steps] of CASES) {
@@ -153,10 +129,11 @@ test('lines sent before a read come in one read, as many as fit its size', async
 });
 
 test('a game that waits is woken by the line that it waits for, and told what its prompt was', async () => {
-  const { field, input } = openInput(40);
+  const opened = openInput(40);
+  const { field, input } = opened;
   const prompts = [];
   input.onWaiting = (prompt) => prompts.push(prompt);
-  input.output(new TextEncoder().encode('Name:'));
+  written(opened, 'Name:');
   const read = input.read(100);
   await Promise.resolve();
   assert.ok(input.lineAwaited);
@@ -179,21 +156,11 @@ test('a key typed at the end of the line writes only what it adds', async () => 
   assert.deepEqual(written, ['i']);
 });
 
-test('the game\'s output is read into its lines: cleared screens, cursor moves and colours left out', () => {
-  const { input } = openInput(40);
-  const lines = [];
-  input.onLine = (line) => lines.push(line);
-  const writes = ['Se', 'lect\r\n\x1b[H\x1b[2JX\x1b[1;31mO\x1b[0m\n\x1b[2;1fa\x1b[?25hb\x1bc', 'Na', 'me:'];
-  writes.forEach((text) => input.output(new TextEncoder().encode(text)));
-  assert.deepEqual(lines, ['Select', '', '', 'XO', '', 'ab']);
-  assert.equal(input.prompt, 'Name:');
-});
-
 test('a character whose bytes come in two writes is shown whole', async () => {
-  const { terminal, input } = openInput(40);
+  const { terminal, display } = openInput(40);
   const bytes = new TextEncoder().encode('李:');
-  input.output(bytes.subarray(0, 2));
-  input.output(bytes.subarray(2));
+  display.write(bytes.subarray(0, 2));
+  display.write(bytes.subarray(2));
   assert.deepEqual(await screen(terminal), ['李:']);
 });
 
@@ -218,14 +185,10 @@ test('the field is set only when its text is not the line being typed, as a keyb
   assert.deepEqual(written, ['B']);
 });
 
-test('Ctrl-D does nothing once the input has ended, nor while a game\'s end waits for Enter', () => {
+test('Ctrl-D does nothing once the input has ended', () => {
   const { field, input } = openInput(40);
   input.endOfInput();
   field.value = 'Ann';
   input.endOfInput();
   assert.equal(sent(input), '');
-  const fresh = openInput(40);
-  fresh.input.enterPressed();
-  fresh.input.endOfInput();
-  assert.ok(!fresh.input.ended);
 });

@@ -2,8 +2,6 @@
 // caches its files. Where none can be had (a browser without them, a
 // worker that cannot be fetched or cannot install, a cache refused), the
 // page plays online, and the console says so in a warning.
-'use strict';
-
 // The warning that the game will not play offline.
 const ONLINE_ONLY = 'tictactoe will not play offline: its service worker could not install';
 

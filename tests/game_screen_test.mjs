@@ -1,18 +1,57 @@
-// What the page reads off the game's screen, without a browser: which
-// prompt the game waits at, what a tap at a place of the screen answers,
-// and what a screen reader hears of the game's lines.
+// What the page reads off the game's screen, without a browser: the game's
+// output read into lines, which prompt the game waits at, what a tap at a
+// place of the screen answers, and what a screen reader hears of the
+// game's lines, as a game's display tells them.
 //
-// Usage: node --test tests/game_screen_test.js
-'use strict';
+// Usage: node --test tests/game_screen_test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { Speech, TEXTS, promptKind, readLines, tapAnswer } from '../web/page/game_screen.js';
+import browsers from './browsers.js';
+import { openInput, written } from './headless_input.mjs';
 
-const assert = require('node:assert/strict');
-const { test } = require('node:test');
-const { Speech, TEXTS, promptKind, tapAnswer } = require('../web/game_screen');
-const { drawing } = require('./browsers');
+const { drawing } = browsers;
 
 // A position prompt's screen: a board with an X in the top left corner and
 // an O in the middle of the left column, the turn line and the prompt.
 const AT_MOVE = [...drawing('X  O     '), "Ann's Turn.", TEXTS.prompt];
+
+test('the game\'s output is read into its lines and its prompt: cleared screens, cursor moves and colours left out',
+  () => {
+    const lines = [];
+    let prompt = 'Ann:';
+    for (const text of ['Se', 'lect\r\n\x1b[H\x1b[2JX\x1b[1;31mO\x1b[0m\n\x1b[2;1fa\x1b[?25hb\x1bc', 'Na', 'me:']) {
+      const read = readLines(prompt, text);
+      lines.push(...read.lines);
+      prompt = read.prompt;
+    }
+    assert.deepEqual([lines, prompt], [['Ann:Select', '', '', 'XO', '', 'ab'], 'Name:']);
+  });
+
+test('a game\'s display tells its lines and each prompt that it waits at, and sets the keyboard to the prompt\'s',
+  async () => {
+    const opened = openInput(40);
+    const { display, field, heard, input } = opened;
+    const cases = [
+      [`${TEXTS.menu.join('\n')}\n`, '1\n', 'menu', 'numeric', TEXTS.menu],
+      ['Enter Your Name:', 'Ann\n', 'name', 'text', ['Enter Your Name:']],
+      [`\nAnn's Turn.\n${TEXTS.prompt}`, '5\n', 'position', 'numeric', ["Ann's Turn.", TEXTS.prompt]],
+      ['\nThe board.\nOdd:', '', null, 'text', ['The board.', 'Odd:']],
+    ];
+    for (const [output, typed, kind, keyboard, told] of cases) {
+      heard.length = 0;
+      written(opened, output);
+      const read = display.read(10);
+      await Promise.resolve();
+      assert.deepEqual([display.awaited, field.inputMode, heard], [kind, keyboard, told], JSON.stringify(output));
+      field.value = typed;
+      input.edited();
+      if (typed !== '') {
+        await read;
+        assert.equal(display.awaited, null);
+      }
+    }
+  });
 
 test('the prompt that the game waits at, from its last line and the line it has begun', () => {
   const cases = [

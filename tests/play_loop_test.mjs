@@ -1,0 +1,163 @@
+// The page's play from one game to the next, without a browser: games of
+// the test's own shown on xterm.js's terminal without a screen, the entry
+// field and the taps as the page gives them, and the wait for Enter
+// between two games.
+//
+// Usage: node --test tests/play_loop_test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { PlayLoop, failureLine } from '../web/page/play_loop.js';
+import { StartFailure } from '../web/page/start_failure.js';
+import { TEXTS } from '../web/page/game_screen.js';
+import browsers from './browsers.js';
+import { openTerminal, screen, sent } from './headless_input.mjs';
+
+const { drawing } = browsers;
+
+// A game as the page's games make one: it takes its screen, and its play
+// ends when the test ends it.
+class TestGame {
+  constructor() {
+    this.played = new Promise((resolve, reject) => {
+      this.end = { resolve, reject };
+    });
+    this.screen = null;
+    this.playing = false;
+  }
+
+  attach(screen) {
+    this.screen = screen;
+  }
+
+  play() {
+    this.playing = true;
+    return this.played;
+  }
+}
+
+// The games of a page: the current one and those made after it.
+class TestGames {
+  constructor() {
+    this.made = [];
+    this.next();
+  }
+
+  next() {
+    this.current = new TestGame();
+    this.made.push(this.current);
+    return this.current;
+  }
+}
+
+// Resolves once the promises due have run.
+function settled() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// Returns a play of the test's games, begun, with its terminal, field and
+// the lines told.
+function begun() {
+  const terminal = openTerminal(80);
+  const field = { value: '', inputMode: '' };
+  const told = [];
+  const games = new TestGames();
+  const play = new PlayLoop({ terminal, field, tell: (line) => told.push(line) }, games);
+  const played = play.playForever(games.current.play());
+  return { terminal, field, told, games, play, played };
+}
+
+// Types text into the field of the play, as the browser's edit would.
+function type({ field, play }, text) {
+  field.value += text;
+  play.edited();
+}
+
+test('between two games only Enter counts, by key or tap; the next game keeps nothing typed before it', async () => {
+  const page = begun();
+  const [first] = page.games.made;
+  first.screen.write(new TextEncoder().encode('Won.\n'));
+  type(page, '5\n6\n7');
+  assert.equal(sent(first.screen.input), '5\n6\n');
+  first.end.resolve(0);
+  await settled();
+  const second = page.games.made[1];
+  assert.deepEqual([await screen(page.terminal), page.told.at(-1)],
+    [['Won.', '5', '6', '7Press Enter to play again.'], 'Press Enter to play again.']);
+  type(page, '9');
+  page.play.endOfInput();
+  await settled();
+  assert.deepEqual([page.field.value, second.playing], ['', false]);
+  type(page, '\n');
+  await settled();
+  assert.ok(second.playing && second.screen !== null);
+  assert.deepEqual([await screen(page.terminal), page.told.at(-1), sent(second.screen.input)], [[], null, '']);
+  type(page, 'A');
+  assert.deepEqual(await screen(page.terminal), ['A']);
+  second.end.resolve(0);
+  await settled();
+  page.play.tapped({ lines: [], line: 0, column: 0 });
+  await settled();
+  assert.ok(page.games.made[2].playing);
+});
+
+// A position prompt's screen, as the terminal shows it: a board with an X
+// in its top left cell, the turn line and the prompt.
+const AT_MOVE = [...drawing('X        '), "Ann's Turn.", TEXTS.prompt];
+
+test('during a game, a tap on a free cell at a position prompt is typed; one elsewhere, or with no read, is not',
+  async () => {
+    const page = begun();
+    const { screen: shown } = page.games.current;
+    shown.write(new TextEncoder().encode(AT_MOVE.join('\n')));
+    const tap = (line, column) => page.play.tapped({ lines: AT_MOVE, line, column });
+    tap(1, 10);
+    const read = shown.read(10);
+    await settled();
+    tap(1, 6);
+    assert.equal(sent(shown.input), '');
+    tap(5, 10);
+    assert.equal(Buffer.from(await read).toString(), '5\n');
+    tap(5, 3);
+    assert.equal(sent(shown.input), '');
+  });
+
+test('during a game, Ctrl-D and the keys go to its line input', async () => {
+  const page = begun();
+  const { input } = page.games.current.screen;
+  type(page, 'Ann');
+  page.play.endOfInput();
+  assert.equal(sent(input), 'Ann');
+});
+
+// The errors that stop a game, and the line that tells a player why.
+const FAILURES = [
+  [new StartFailure('its WebAssembly could not be loaded (404)'),
+    'The game could not start: its WebAssembly could not be loaded (404). Reload to try again.'],
+  [new WebAssembly.CompileError('bad'), 'The game could not start: its WebAssembly could not be compiled. Reload to try again.'],
+  [new Error('planted'), 'The game stopped with an error: planted. Reload to try again.'],
+  ['thrown', 'The game stopped with an error: thrown. Reload to try again.'],
+  [undefined, 'The game stopped with an error: undefined. Reload to try again.'],
+];
+
+test('a game that cannot start or stops with an error ends the play with a line of its own that says why',
+  async () => {
+    for (const [error, line] of FAILURES) {
+      assert.equal(failureLine(error), line);
+    }
+    for (const written of ['Select:', 'Select:\n']) {
+      const page = begun();
+      page.games.current.screen.write(new TextEncoder().encode(written));
+      const { error } = console;
+      console.error = () => {};
+      try {
+        page.games.current.end.reject(new Error('planted'));
+        await page.played;
+      } finally {
+        console.error = error;
+      }
+      // The line is written once the terminal has taken the game's output.
+      await new Promise((resolve) => page.terminal.write('', resolve));
+      assert.deepEqual(await screen(page.terminal), ['Select:', FAILURES[2][1]], JSON.stringify(written));
+      assert.deepEqual([page.told.at(-1), page.games.made.length], [FAILURES[2][1], 1]);
+    }
+  });

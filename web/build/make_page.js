@@ -1,0 +1,115 @@
+// Makes a page of the game from page.html: xterm.js's CSS, and the page's
+// code (web/page/main.js and what it imports) bundled by esbuild into one
+// script, with the licences of the packages that it holds. The page's
+// script holds the script of the game's worker (web/game_worker/main.js
+// and the game's JavaScript, bundled too). The one-file page holds the
+// game's WebAssembly as well, compressed with gzip, and leaves nothing for
+// the browser to fetch. Given SITE_WASM, the name of the WebAssembly's file
+// in the site, it makes the site's page instead: the page's parts marked
+// for the site kept, the WebAssembly fetched from that file, xterm.js in a
+// file of its own beside the page (xterm.js), and the service worker
+// registered.
+//
+// Usage: node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --wasm GAME_WASM
+//        node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --site-wasm SITE_WASM
+//
+// As a module, it makes the bench's yardstick instead (barePage).
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import zlib from 'node:zlib';
+import { bundle } from './bundle.js';
+
+const WEB = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
+const MODULES = path.join(WEB, '..', 'node_modules');
+// The lines of the template from one marked "<!-- site" or "<!-- page" to
+// the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
+// first, the one-file page the second, each without its marks.
+const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
+// The file of the site that holds xterm.js and its fit addon, which the
+// page imports.
+const XTERM_FILE = 'xterm.js';
+const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
+
+// Returns the text of a file.
+function read(file) {
+  return fs.readFileSync(file, 'utf8');
+}
+
+// Returns the licences of the npm packages named (in the project's
+// node_modules, where npm ci puts them), each as a comment.
+function licences(names) {
+  return names.map((name) => {
+    const file = ['LICENSE', 'license'].map((base) => path.join(MODULES, name, base)).find(fs.existsSync);
+    const text = read(file).replace(/\*\//g, '* /');
+    return `/* ${name}: ${JSON.parse(read(path.join(MODULES, name, 'package.json'))).version}\n${text}*/`;
+  }).join('\n');
+}
+
+// Returns the page of template with the parts named in it (@NAME@) put in.
+function fill(template, parts) {
+  return template.replace(/@([A-Z_]+)@/g, (whole, name) => {
+    if (!(name in parts)) {
+      throw new Error(`a page template: no part named ${name}`);
+    }
+    return parts[name];
+  });
+}
+
+// Returns the template's text with the parts that the site's page keeps
+// (site true) or the one-file page keeps.
+function kept(template, site) {
+  return read(template).replace(PART, (whole, kind, part) => ((kind === 'site') === site ? part : ''));
+}
+
+// Returns xterm.js's CSS, with where its licence is.
+function terminalCss() {
+  return `/* @xterm/xterm's css/xterm.css, under the licence given with its script */\n${
+    read(path.join(MODULES, '@xterm/xterm/css/xterm.css'))}`;
+}
+
+// Resolves to the one-file page's template with its script left out, but
+// one bundled from the module own, which imports xterm.js as it will.
+export async function barePage(template, own) {
+  const layout = kept(template, false).replace(/<script\b[^]*?<\/script>\n/g, '');
+  return fill(layout.replace('</body>', '<script>\n@OWN@\n</script>\n</body>'), {
+    XTERM_CSS: terminalCss(), OWN: await bundle(own, {}, 'iife', licences(TERMINAL_PACKAGES)),
+  });
+}
+
+// Makes the page from the arguments of the usage above.
+async function main() {
+  const { values, positionals } = parseArgs({
+    options: { wasm: { type: 'string' }, 'site-wasm': { type: 'string' } }, allowPositionals: true,
+  });
+  const [template, gameScript, output] = positionals;
+  const { wasm: gameWasm, 'site-wasm': site } = values;
+  if (positionals.length !== 3 || (gameWasm === undefined) === (site === undefined)) {
+    throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT OUTPUT (--wasm GAME_WASM | --site-wasm SITE_WASM)');
+  }
+  const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } });
+  const wasm = site === undefined
+    ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: site };
+  const provided = {
+    'tictactoe:game-wasm': { contents: `export default ${JSON.stringify(wasm)};` },
+    'tictactoe:game-worker': { contents: `export default ${JSON.stringify(worker)};` },
+    ...(site === undefined ? {} : { './xterm.js': { external: `./${XTERM_FILE}` } }),
+  };
+  const packages = ['get-east-asian-width', ...(site === undefined ? TERMINAL_PACKAGES : [])];
+  const parts = {
+    XTERM_CSS: terminalCss(),
+    XTERM_FILE,
+    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(packages)),
+    REGISTER_SERVICE_WORKER_JS: site === undefined ? '' : await bundle(path.join(WEB, 'site/register_service_worker.js')),
+  };
+  fs.writeFileSync(output, fill(kept(template, site !== undefined), parts));
+  if (site !== undefined) {
+    fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE),
+      await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES)));
+  }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  await main();
+}

@@ -1,0 +1,72 @@
+// The script of a game's worker: it runs one game for the page, off the
+// page's own thread. The game's JavaScript, which emscripten makes from the
+// game's C++, comes in as the build gives it (tictactoe:game). The page
+// sends the compiled WebAssembly, asks for main, and answers each read;
+// the worker sends each write and each read's size, and how the game
+// ended (messages.js lists every kind).
+import createTictactoe from 'tictactoe:game';
+import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
+
+// Sends the page the message of kind with fields.
+function tell(kind, fields) {
+  postMessage(message(FROM_GAME, kind, fields));
+}
+
+// What the worker holds: the game's instance once it has started, whether
+// main was asked for, and the game's read that waits for its input.
+const state = { instance: null, mainAsked: false, inputArrived: null };
+
+// Makes a new instance of the compiled module, with its runtime started,
+// and runs main once it is ready and asked for; tells the page why when
+// no instance could be made.
+function start(module) {
+  createTictactoe({
+    noInitialRun: true,
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(module, imports).then(receive,
+        (error) => tell('startFailed', { why: `its WebAssembly could not be instantiated (${error.message})` }));
+      return {};
+    },
+    readInput: (size) => new Promise((resolve) => {
+      state.inputArrived = resolve;
+      tell('read', { size });
+    }),
+    // xterm.js takes the escape sequences of an xterm.
+    terminalType: () => 'xterm',
+    // The page's terminal takes every byte; the bytes are copied, as the
+    // game's memory holds them only until its next write.
+    writeOutput: (bytes) => {
+      tell('output', { bytes: bytes.slice() });
+      return 0;
+    },
+  }).then((instance) => {
+    state.instance = instance;
+    if (state.mainAsked) {
+      run();
+    }
+  });
+}
+
+// Runs main, and tells the page its exit status or the error that
+// stopped it, thrown at once or later.
+function run() {
+  Promise.resolve().then(() => state.instance.ccall('main', 'number', [], [], { async: true }))
+    .then((status) => tell('exit', { status }), (error) => tell('error', { why: String(error?.message ?? error) }));
+}
+
+const HANDLERS = {
+  start: ({ module }) => start(module),
+  main: () => {
+    state.mainAsked = true;
+    if (state.instance !== null) {
+      run();
+    }
+  },
+  input: ({ bytes }) => {
+    const arrived = state.inputArrived;
+    state.inputArrived = null;
+    arrived(bytes);
+  },
+};
+
+addEventListener('message', ({ data }) => dispatch(TO_GAME, HANDLERS, data));

@@ -1,0 +1,52 @@
+// The messages between the page and a game's worker. Each names its kind,
+// and has the fields that its kind's table gives it, as message() makes
+// it; a message of a kind that the table lacks, or without a field of its
+// kind, is a fault of the sender's, and message() throws.
+
+// What the page sends the game's worker.
+export const TO_GAME = Object.freeze({
+  // The game's WebAssembly, compiled (a WebAssembly.Module): the worker
+  // makes an instance of it, with its runtime started.
+  start: ['module'],
+  // Runs main as soon as the instance has started.
+  main: [],
+  // The answer to the game's last read: bytes, or null at the end of input.
+  input: ['bytes'],
+});
+
+// What the game's worker sends the page.
+export const FROM_GAME = Object.freeze({
+  // Bytes that the game wrote, to show.
+  output: ['bytes'],
+  // The game reads at most size bytes, and waits for them.
+  read: ['size'],
+  // No instance could be made, for the reason given, in a player's words.
+  startFailed: ['why'],
+  // main returned this exit status.
+  exit: ['status'],
+  // main stopped with an error, whose message is given.
+  error: ['why'],
+});
+
+// Returns the message of the kind given of table (TO_GAME or FROM_GAME),
+// its fields taken from fields; throws where table has no such kind or
+// fields lacks one of the kind's.
+export function message(table, kind, fields = {}) {
+  if (!Object.hasOwn(table, kind)) {
+    throw new Error(`no message is of the kind ${kind}`);
+  }
+  for (const name of table[kind]) {
+    if (!Object.hasOwn(fields, name)) {
+      throw new Error(`a message ${kind} needs ${name}`);
+    }
+  }
+  return Object.fromEntries([['kind', kind], ...table[kind].map((name) => [name, fields[name]])]);
+}
+
+// Calls the handler that handlers has for the kind of data, a message of
+// table's, with its fields; leaves a message of no kind that table and
+// handlers share alone. Returns what the handler returns.
+export function dispatch(table, handlers, data) {
+  const known = Object.hasOwn(table, data?.kind) && Object.hasOwn(handlers, data.kind);
+  return known ? handlers[data.kind](data) : undefined;
+}

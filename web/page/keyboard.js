@@ -1,0 +1,59 @@
+// The page's keyboard: an entry field of the page's own, which takes the
+// focus wherever the page is touched, and whose edits, Ctrl-D and taps on
+// the page go to the page's play.
+import { screenAt } from './terminal.js';
+
+// Gives the entry field the keyboard focus at once and whenever the page
+// is touched or clicked anywhere, which on a phone opens its soft keyboard;
+// xterm.js's own text area hands it on at once, and the terminal's text
+// can still be selected. On a touch screen the hint says so until the
+// first key.
+export function takeKeyboard(entry, terminal, hint) {
+  const focus = () => entry.focus();
+  document.addEventListener('pointerdown', focus);
+  document.addEventListener('click', focus);
+  terminal.textarea.tabIndex = -1;
+  terminal.textarea.addEventListener('focus', () => entry.focus());
+  hint.hidden = !window.matchMedia('(pointer: coarse)').matches;
+  const hide = () => {
+    hint.hidden = true;
+  };
+  entry.addEventListener('keydown', hide, { once: true });
+  entry.addEventListener('input', hide, { once: true });
+  // The terminal draws its cursor once it has had the focus, which it
+  // hands on to the entry field at once.
+  terminal.focus();
+  entry.focus();
+}
+
+// Sends the entry field's edits and Ctrl-D to play (its edited and
+// endOfInput).
+export function readEntry(entry, play) {
+  entry.addEventListener('input', () => play.edited());
+  entry.addEventListener('keydown', (event) => {
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'd') {
+      event.preventDefault();
+      play.endOfInput();
+    }
+  });
+}
+
+// A tap this soon after the last, in milliseconds, and this near it, in
+// CSS pixels (about a fingertip's width), is the second of a double tap,
+// which answers nothing.
+const DOUBLE_TAP_MS = 400;
+const DOUBLE_TAP_PIXELS = 32;
+
+// Sends each tap or click on the page to play (its tapped), with where it
+// fell on terminal's screen, but the second tap of a double tap.
+export function readTaps(terminal, play) {
+  let lastTap = { timeStamp: -Infinity, clientX: 0, clientY: 0 };
+  document.addEventListener('click', (event) => {
+    const double = event.timeStamp - lastTap.timeStamp < DOUBLE_TAP_MS &&
+      Math.hypot(event.clientX - lastTap.clientX, event.clientY - lastTap.clientY) < DOUBLE_TAP_PIXELS;
+    lastTap = event;
+    if (!double) {
+      play.tapped(screenAt(terminal, event));
+    }
+  });
+}

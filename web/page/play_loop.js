@@ -1,0 +1,114 @@
+// The page's play from one game to the next: each game shown on a cleared
+// terminal, and between two games the wait for Enter, which types nothing
+// for either. The keyboard and the taps come here, and go to the game's
+// line input, or to the wait.
+import { GameDisplay } from './game_display.js';
+import { TEXTS, tapAnswer } from './game_screen.js';
+import { StartFailure } from './start_failure.js';
+
+// ESC c: resets the terminal, blanking the screen and the scrollback, in
+// its turn after what was written before it.
+const RESET = '\x1bc';
+
+// Returns the line that tells a player what stopped the game, from the
+// error that stopped it.
+export function failureLine(error) {
+  let why = `The game stopped with an error: ${error?.message ?? error}.`;
+  if (error instanceof StartFailure) {
+    why = `The game could not start: ${error.message}.`;
+  } else if (error instanceof WebAssembly.CompileError) {
+    why = 'The game could not start: its WebAssembly could not be compiled.';
+  }
+  return `${why} Reload to try again.`;
+}
+
+export class PlayLoop {
+  // Plays games (a Games) on the page's parts: the terminal, the entry
+  // field and the log's function, tell (see main.js).
+  constructor({ terminal, field, tell }, games) {
+    Object.assign(this, { terminal, field, tell, games });
+    // The game shown, and the wait for Enter between two games while it
+    // lasts.
+    this.display = null;
+    this.enterAwaited = null;
+  }
+
+  // Takes the entry field's text after a change: the game's, or between
+  // two games none's, Enter ending the wait.
+  edited() {
+    if (this.enterAwaited === null) {
+      this.display.input.edited();
+      return;
+    }
+    const entered = /[\r\n]/.test(this.field.value);
+    this.field.value = '';
+    if (entered) {
+      this.enterAwaited();
+    }
+  }
+
+  // Takes Ctrl-D, which between two games does nothing.
+  endOfInput() {
+    if (this.enterAwaited === null) {
+      this.display.input.endOfInput();
+    }
+  }
+
+  // Plays a tap or click at the line and column given of the screen's
+  // lines as typed: on a board's cell at a position prompt, that cell's
+  // number; on the menu's first or second line, that mode; between two
+  // games, anywhere, Enter. Anything else types nothing.
+  tapped({ lines, line, column }) {
+    if (this.enterAwaited !== null) {
+      this.enterAwaited();
+      return;
+    }
+    const kind = this.display.awaited;
+    const answer = kind === null ? null : tapAnswer(kind, lines, line, column);
+    if (answer !== null) {
+      this.display.input.enterInstead(String(answer));
+    }
+  }
+
+  // Plays the games' current game, whose play resolves to played, and then
+  // one game after another: when one ends, Enter clears the terminal and
+  // plays the next, which starts in its worker while the end of the last
+  // is on the screen. A game that cannot start or stops with an error ends
+  // the play with a line that says so.
+  async playForever(played) {
+    for (;;) {
+      this.display = new GameDisplay(this.terminal, this.field, this.tell);
+      this.games.current.attach(this.display);
+      try {
+        await played;
+      } catch (error) {
+        this.tellFailure(error);
+        return;
+      }
+      this.display = null;
+      const next = this.games.next();
+      this.terminal.write(TEXTS.again);
+      this.tell(TEXTS.again);
+      await new Promise((resolve) => {
+        this.enterAwaited = resolve;
+      });
+      this.enterAwaited = null;
+      this.terminal.write(RESET);
+      this.tell(null);
+      played = next.play();
+    }
+  }
+
+  // Writes the line that tells what stopped the game, from the error that
+  // stopped it, to the terminal and the log. On the terminal it follows
+  // what the game wrote, once the terminal has taken that: on a line of its
+  // own (CR LF, unless the cursor stands at the start of one).
+  tellFailure(error) {
+    console.error(error);
+    const line = failureLine(error);
+    this.terminal.write('', () => {
+      this.terminal.write(`${this.terminal.buffer.active.cursorX > 0 ? '\r\n' : ''}${line}\r\n`);
+    });
+    this.tell(line);
+  }
+}

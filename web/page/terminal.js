@@ -1,0 +1,54 @@
+// The page's terminal, xterm.js, which shows the game and fits the window,
+// and where a tap falls on its screen.
+import { UNICODE_WIDTHS } from './cell_width.js';
+
+// The narrowest board line and its prompt fit this many columns.
+const MIN_COLUMNS = 40;
+
+// Returns a font size, in pixels, at which MIN_COLUMNS columns fit the
+// window's width, at most 16.
+function fontSize() {
+  const width = document.documentElement.clientWidth;
+  return Math.max(8, Math.min(16, Math.floor(width / (MIN_COLUMNS * 0.62))));
+}
+
+// Resolves to a terminal opened in element, fitting the window now and
+// when it changes size (a phone turned, its soft keyboard opened), once
+// xterm.js is there. It lays characters out as the line input counts
+// them; it takes no keys, as the keyboard goes to the page's entry field.
+export async function openTerminal(element) {
+  const { Terminal, FitAddon } = await import('./xterm.js');
+  const terminal = new Terminal({
+    // For the widths of characters, which it calls proposed.
+    allowProposedApi: true,
+    convertEol: true,
+    cursorBlink: true,
+    // The entry field has the focus: the cursor shows where its text goes.
+    cursorInactiveStyle: 'block',
+    disableStdin: true,
+    fontSize: fontSize(),
+  });
+  terminal.unicode.register(UNICODE_WIDTHS);
+  terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
+  const fit = new FitAddon();
+  terminal.loadAddon(fit);
+  terminal.open(element);
+  fit.fit();
+  window.addEventListener('resize', () => {
+    terminal.options.fontSize = fontSize();
+    fit.fit();
+  });
+  return terminal;
+}
+
+// Returns the lines of the terminal's screen, without the spaces at their
+// ends, and the line and column of the screen at the point of event.
+export function screenAt(terminal, event) {
+  const buffer = terminal.buffer.active;
+  const lines = Array.from({ length: terminal.rows }, (_, row) =>
+    buffer.getLine(buffer.viewportY + row)?.translateToString(true) ?? '');
+  const { left, top, width, height } = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+  const line = Math.floor(((event.clientY - top) / height) * terminal.rows);
+  const column = Math.floor(((event.clientX - left) / width) * terminal.cols);
+  return { lines, line, column };
+}

@@ -352,12 +352,12 @@ function inWorkers(code) {
 // Pages whose game cannot start, or stops, each made so by a script that
 // runs before the page's, with the line that the page then shows.
 const FAILING_PAGES = [
-  ['a browser that cannot unpack the WebAssembly that the page holds', () => {
-    delete globalThis.DecompressionStream;
-  }, 'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
-  ['a WebAssembly that does not compile', () => {
-    WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError('planted'));
-  }, 'The game could not start: its WebAssembly could not be compiled.'],
+  ['a browser that cannot unpack the WebAssembly that the page holds', inWorkers(
+    'delete globalThis.DecompressionStream;'),
+  'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
+  ['a WebAssembly that does not compile', inWorkers(
+    'WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError("planted"));'),
+  'The game could not start: its WebAssembly could not be compiled.'],
   ['an instance that cannot be made', inWorkers(
     'WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError("planted"));'),
   'The game could not start: its WebAssembly could not be instantiated (planted).'],

@@ -1,15 +1,14 @@
 // The page's side of a game in its worker, and the loading of the game's
-// WebAssembly, without a browser: the page's modules with a worker, a host
+// WebAssembly for it, without a browser: the page's modules with a worker, a host
 // and a screen of the test's own, against the messages that the worker's
 // side sends (web/game_worker/messages.js lists them).
 //
 // Usage: node --test tests/game_in_worker_test.mjs
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import zlib from 'node:zlib';
 import { FROM_GAME, TO_GAME, dispatch, message } from '../web/game_worker/messages.js';
 import { Games } from '../web/page/game_in_worker.js';
-import { compileGame, decodeBase64 } from '../web/page/game_wasm.js';
+import { decodeBase64, loadGame } from '../web/page/game_wasm.js';
 import { StartFailure } from '../web/page/start_failure.js';
 
 // A worker as the page makes one, from the address of its script: it keeps
@@ -38,18 +37,21 @@ class TestWorker {
 }
 
 // What the tests change of the host, put back after each.
-const HOST = { Worker: globalThis.Worker, fetch: globalThis.fetch, WebAssembly: globalThis.WebAssembly };
+const HOST = { Worker: globalThis.Worker, fetch: globalThis.fetch };
 afterEach(() => {
   Object.assign(globalThis, HOST);
   delete Uint8Array.fromBase64;
 });
 
-// Starts the first of the games of a page, from the module given (a
-// promise of it); returns the games, the game and its play.
-function firstGame(module = Promise.resolve('the module')) {
+// The WebAssembly's bytes as the page has them.
+const WASM = { bytes: new Uint8Array([1, 2]), gzip: true };
+
+// Starts the first of the games of a page, from the WebAssembly given (a
+// promise of its bytes); returns the games, the game and its play.
+function firstGame(wasm = Promise.resolve(WASM)) {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const games = new Games(module, 'blob:the worker');
+  const games = new Games(wasm, 'blob:the worker');
   const game = games.next();
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
 }
@@ -76,24 +78,29 @@ function failure(promise) {
   return promise.then(() => null, (error) => error);
 }
 
-test('a game starts at once: a worker of the game\'s script, asked for main and sent the module once it is there',
+test('the first game starts at once: a worker of the game\'s script, asked for main and sent the WebAssembly to compile',
   async () => {
     const { worker } = firstGame();
     assert.equal(worker.url, 'blob:the worker');
     assert.deepEqual(worker.posted, [{ kind: 'main' }]);
     await settled();
-    assert.deepEqual(worker.posted, [{ kind: 'main' }, { kind: 'start', module: 'the module' }]);
+    assert.deepEqual(worker.posted, [{ kind: 'main' }, { kind: 'compile', ...WASM }]);
   });
 
-test('each game of the page is the games\' current one, in a worker of its own, from the one module', async () => {
-  const { games, game } = firstGame();
-  assert.equal(games.current, game);
-  const next = games.next();
-  assert.notEqual(next, game);
-  assert.equal(games.current, next);
-  await settled();
-  assert.deepEqual(TestWorker.made.map((worker) => worker.posted.at(-1)), Array(2).fill({ kind: 'start', module: 'the module' }));
-});
+test('each game is the games\' current one, in a worker of its own; those after the first get its compiled module',
+  async () => {
+    const { games, game, worker } = firstGame();
+    assert.equal(games.current, game);
+    const second = games.next();
+    assert.ok(second !== game && games.current === second);
+    game.attach(testScreen());
+    worker.send('compiled', { module: 'the module' });
+    const third = games.next();
+    await settled();
+    assert.deepEqual(TestWorker.made.map((made) => made.posted.at(-1)), [{ kind: 'compile', ...WASM },
+      { kind: 'compile', ...WASM }, { kind: 'start', module: 'the module' }]);
+    assert.equal(games.current, third);
+  });
 
 test('what the worker sends before the game has its screen waits, and then reaches it in order', async () => {
   const { game, worker } = firstGame();
@@ -106,7 +113,7 @@ test('what the worker sends before the game has its screen waits, and then reach
   game.attach(screen);
   assert.deepEqual(screen.written, ['Sel', 'ect']);
   await settled();
-  assert.deepEqual(worker.posted.at(-1), { kind: 'input', bytes: encoded('2\n') });
+  assert.deepEqual(worker.posted.filter(({ kind }) => kind === 'input'), [{ kind: 'input', bytes: encoded('2\n') }]);
 });
 
 // Each way a game ends, by the worker's message: how its play settles.
@@ -131,7 +138,7 @@ for (const [what, kind, fields, ending] of ENDINGS) {
   });
 }
 
-test('an error of the worker, a write that the screen cannot take, or a module that fails, fails the game', async () => {
+test('an error of the worker, a write that the screen cannot take, or WebAssembly that cannot be had, fails the game', async () => {
   const first = firstGame();
   first.game.attach(testScreen());
   let prevented = false;
@@ -143,8 +150,8 @@ test('an error of the worker, a write that the screen cannot take, or a module t
   second.worker.send('output', { bytes: new Uint8Array(1) });
   await assert.rejects(second.played, { message: 'screen broke' });
   assert.ok(second.worker.terminated);
-  const third = firstGame(Promise.reject(new StartFailure('no module')));
-  assert.equal(await failure(third.played).then((error) => error.message), 'no module');
+  const third = firstGame(Promise.reject(new StartFailure('no WebAssembly')));
+  assert.equal(await failure(third.played).then((error) => error.message), 'no WebAssembly');
   assert.ok(third.worker.terminated);
 });
 
@@ -167,37 +174,8 @@ test('a message is handled by its kind\'s handler; one of a kind that the table 
     assert.deepEqual(handled, [4]);
   });
 
-// The one-file page's WebAssembly: the bytes given, compressed with gzip,
-// in base64.
-function heldWasm(bytes) {
-  return { gzip: zlib.gzipSync(Buffer.from(bytes)).toString('base64') };
-}
-
-// The first bytes of every WebAssembly module.
-const MAGIC = '\0asm';
-
-// Makes WebAssembly's compile functions those given, noting the bytes that
-// compile is given; a real module, such as node's own HTTP parser, is
-// compiled as ever.
-function compiling(functions = {}) {
-  const compiled = [];
-  globalThis.WebAssembly = Object.assign(Object.create(HOST.WebAssembly), {
-    compile: async (bytes) => {
-      if (Buffer.from(bytes).subarray(0, MAGIC.length).toString() === MAGIC) {
-        return HOST.WebAssembly.compile(bytes);
-      }
-      compiled.push(Buffer.from(bytes).toString());
-      return 'compiled';
-    },
-    ...functions,
-  });
-  return compiled;
-}
-
-test('the one-file page\'s WebAssembly is decoded, inflated and compiled', async () => {
-  const compiled = compiling();
-  assert.equal(await compileGame(heldWasm('wasm')), 'compiled');
-  assert.deepEqual(compiled, ['wasm']);
+test('the one-file page\'s WebAssembly is its bytes decoded, compressed with gzip', async () => {
+  assert.deepEqual(await loadGame({ gzip: 'AQL/' }), { bytes: new Uint8Array([1, 2, 255]), gzip: true });
 });
 
 test('base64 is decoded by the browser where it can, and a character at a time elsewhere', () => {
@@ -205,31 +183,6 @@ test('base64 is decoded by the browser where it can, and a character at a time e
   Uint8Array.fromBase64 = (text) => `decoded ${text}`;
   assert.equal(decodeBase64('AQL/'), 'decoded AQL/');
 });
-
-// The one-file page's WebAssembly that cannot be had, and why.
-const UNPACKED = [
-  ['a browser without DecompressionStream', heldWasm('wasm'), () => {
-    const { DecompressionStream } = globalThis;
-    delete globalThis.DecompressionStream;
-    return () => {
-      globalThis.DecompressionStream = DecompressionStream;
-    };
-  }, 'this browser cannot unpack its WebAssembly (no DecompressionStream)'],
-  ['bytes that are not gzip', { gzip: 'AQID' }, () => () => {}, /^its WebAssembly could not be unpacked \(.+\)$/],
-];
-
-for (const [what, source, prepare, why] of UNPACKED) {
-  test(`${what}: the game cannot start, and says why`, async () => {
-    const restore = prepare();
-    try {
-      const error = await failure(compileGame(source));
-      assert.ok(error instanceof StartFailure, String(error));
-      assert.match(error.message, typeof why === 'string' ? new RegExp(`^${why.replace(/[()]/g, '\\$&')}$`) : why);
-    } finally {
-      restore();
-    }
-  });
-}
 
 // Answers each request of the page's with answer, noting its address.
 function hosting(answer) {
@@ -241,17 +194,11 @@ function hosting(answer) {
   return asked;
 }
 
-test('the site\'s WebAssembly is compiled as it arrives; from a host that names no type, once it is all there',
-  async () => {
-    const asked = hosting(() => Promise.resolve({ ok: true, status: 200, arrayBuffer: async () => 'bytes' }));
-    compiling({ compileStreaming: async (response) => `streamed ${(await response).status}` });
-    assert.equal(await compileGame({ file: 'tictactoe.wasm' }), 'streamed 200');
-    compiling({
-      compileStreaming: () => Promise.reject(new TypeError('no type')), compile: async (bytes) => `compiled ${bytes}`,
-    });
-    assert.equal(await compileGame({ file: 'tictactoe.wasm' }), 'compiled bytes');
-    assert.deepEqual(asked, ['tictactoe.wasm', 'tictactoe.wasm', 'tictactoe.wasm']);
-  });
+test('the site\'s WebAssembly is the bytes of its file, not compressed', async () => {
+  const asked = hosting(() => Promise.resolve({ ok: true, status: 200, arrayBuffer: async () => new Uint8Array([7]).buffer }));
+  assert.deepEqual(await loadGame({ file: 'tictactoe.wasm' }), { bytes: new Uint8Array([7]), gzip: false });
+  assert.deepEqual(asked, ['tictactoe.wasm']);
+});
 
 // The site's WebAssembly that cannot be had, and the failure that the game
 // ends with.
@@ -265,18 +212,8 @@ const UNLOADED = [
 for (const [what, answer, why] of UNLOADED) {
   test(`${what}: the game cannot start, and says why`, async () => {
     hosting(answer);
-    compiling({ compileStreaming: (response) => response.then(() => 'never') });
-    const error = await failure(compileGame({ file: 'tictactoe.wasm' }));
+    const error = await failure(loadGame({ file: 'tictactoe.wasm' }));
     assert.ok(error instanceof StartFailure, String(error));
     assert.equal(error.message, why);
   });
 }
-
-test('a WebAssembly that does not compile fails with the compiler\'s error', async () => {
-  const planted = new WebAssembly.CompileError('planted');
-  hosting(() => Promise.resolve({ ok: true }));
-  compiling({ compileStreaming: () => Promise.reject(planted) });
-  assert.equal(await failure(compileGame({ file: 'tictactoe.wasm' })), planted);
-  compiling({ compile: () => Promise.reject(planted) });
-  assert.equal(await failure(compileGame(heldWasm('wasm'))), planted);
-});

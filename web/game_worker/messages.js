@@ -5,6 +5,10 @@
 
 // What the page sends the game's worker.
 export const TO_GAME = Object.freeze({
+  // The game's WebAssembly, its bytes (compressed with gzip where gzip is
+  // true), for the first game's worker: it compiles them, sends the page
+  // the module, and starts the game as start does.
+  compile: ['bytes', 'gzip'],
   // The game's WebAssembly, compiled (a WebAssembly.Module): the worker
   // makes an instance of it, with its runtime started.
   start: ['module'],
@@ -16,6 +20,8 @@ export const TO_GAME = Object.freeze({
 
 // What the game's worker sends the page.
 export const FROM_GAME = Object.freeze({
+  // The module that the worker compiled, for the page's later games.
+  compiled: ['module'],
   // Bytes that the game wrote, to show.
   output: ['bytes'],
   // The game reads at most size bytes, and waits for them.

@@ -1,7 +1,7 @@
 // The page's side of a game that runs in a worker of its own, off the
 // page's thread (web/game_worker is the worker's side), and the games of
 // one visit: each a new instance, with a fresh memory and an empty board,
-// of the WebAssembly compiled once.
+// of the WebAssembly that the first game's worker compiled.
 import { FROM_GAME, TO_GAME, dispatch, message } from '../game_worker/messages.js';
 import { StartFailure } from './start_failure.js';
 
@@ -9,9 +9,10 @@ import { StartFailure } from './start_failure.js';
 // answered from there, once it has one (see attach).
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
-  // once; the worker gets the compiled WebAssembly (module, a promise of
-  // it) once it is there.
-  constructor(module, scriptUrl) {
+  // once; the worker gets the game's WebAssembly once it is there (wasm,
+  // a promise of the message that sends it: compile or start). The module
+  // that the worker compiled goes to compiled.
+  constructor(wasm, scriptUrl, compiled = () => {}) {
     this.screen = null;
     // The worker's messages that came before the screen.
     // Stryker disable next-line ArrayDeclaration: a message of no kind is left alone.
@@ -21,13 +22,25 @@ export class GameInWorker {
     });
     // A failure is told when the game is played.
     this.ended.catch(() => {});
+    // What each kind of the worker's messages does.
+    this.handlers = {
+      compiled: ({ module }) => compiled(module),
+      output: ({ bytes }) => this.screen.write(bytes),
+      read: ({ size }) => this.screen.read(size).then((bytes) => this.send('input', { bytes })),
+      startFailed: ({ why }) => this.fail(new StartFailure(why)),
+      exit: ({ status }) => {
+        this.worker.terminate();
+        this.end.resolve(status);
+      },
+      error: ({ why }) => this.fail(new Error(why)),
+    };
     this.worker = new Worker(scriptUrl);
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
       this.fail(new Error(event.message));
     };
-    module.then((compiled) => this.send('start', { module: compiled }), (error) => this.fail(error));
+    wasm.then(({ kind, ...fields }) => this.send(kind, fields), (error) => this.fail(error));
   }
 
   // Sends the worker the message of kind with fields.
@@ -65,20 +78,6 @@ export class GameInWorker {
     }
   }
 
-  // What each kind of the worker's messages does.
-  get handlers() {
-    return {
-      output: ({ bytes }) => this.screen.write(bytes),
-      read: ({ size }) => this.screen.read(size).then((bytes) => this.send('input', { bytes })),
-      startFailed: ({ why }) => this.fail(new StartFailure(why)),
-      exit: ({ status }) => {
-        this.worker.terminate();
-        this.end.resolve(status);
-      },
-      error: ({ why }) => this.fail(new Error(why)),
-    };
-  }
-
   // Stops the worker and fails the game.
   fail(error) {
     this.worker.terminate();
@@ -86,23 +85,26 @@ export class GameInWorker {
   }
 }
 
-// The games of one visit to the page, from one compiled module: the game
-// in play (current) and the next.
+// The games of one visit to the page: the game in play (current), and
+// the game's WebAssembly, compiled by the first game's worker and kept for
+// the later games.
 export class Games {
-  // Makes games in workers that run the script at scriptUrl, from module,
-  // a promise of the compiled WebAssembly; a failure to compile it is told
-  // when the first game is played.
-  constructor(module, scriptUrl) {
-    this.module = module;
+  // Makes games in workers that run the script at scriptUrl, from wasm, a
+  // promise of the WebAssembly's bytes (see loadGame); a failure to load
+  // them is told when the first game is played.
+  constructor(wasm, scriptUrl) {
+    this.wasm = wasm.then(({ bytes, gzip }) => ({ kind: 'compile', bytes, gzip }));
+    this.wasm.catch(() => {});
     this.scriptUrl = scriptUrl;
     this.current = null;
-    module.catch(() => {});
   }
 
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    this.current = new GameInWorker(this.module, this.scriptUrl);
+    this.current = new GameInWorker(this.wasm, this.scriptUrl, (module) => {
+      this.wasm = Promise.resolve({ kind: 'start', module });
+    });
     return this.current;
   }
 }

@@ -82,9 +82,9 @@ function boardTop(lines) {
 }
 
 // Returns what a tap answers at the line and column given of the screen's
-// lines, when the game waits for the kind of prompt given: the number of
-// the cell of the last board drawn, or of the menu's line, or null where
-// the tap answers nothing.
+// lines, when the game waits for the kind of prompt given (null where it
+// waits for none): the number of the cell of the last board drawn, or of
+// the menu's line, or null where the tap answers nothing.
 export function tapAnswer(kind, lines, line, column) {
   if (kind === 'menu') {
     const chosen = [1, 2].find((mode) => lines.lastIndexOf(TEXTS.menu[mode - 1]) === line);

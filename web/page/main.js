@@ -1,13 +1,9 @@
-// The page: the first game started at once in its worker, while the
-// browser opens the terminal; then the terminal, the entry field whose
-// lines it shows, the taps on the board and the menu, the log that a
-// screen reader reads, and one game after another (play_loop.js). The
-// game's WebAssembly and its worker's script come in as the page's build
-// gives them (tictactoe:game-wasm, tictactoe:game-worker).
-import GAME_WASM from 'tictactoe:game-wasm';
-import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
-import { compileGame } from './game_wasm.js';
-import { Games } from './game_in_worker.js';
+// The page: the first game started at once in its worker
+// (first_game.js), which compiles the game's WebAssembly while the browser
+// opens the terminal; then the terminal, the entry field whose lines it
+// shows, the taps on the board and the menu, the log that a screen reader
+// reads, and one game after another (play_loop.js).
+import { games, played } from './first_game.js';
 import { readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
 import { openTerminal } from './terminal.js';
@@ -27,8 +23,11 @@ function openLog(log) {
 }
 
 // Resolves once the terminal is open and the page plays games with it,
-// from the first, whose play resolves to played.
+// from the first, whose play resolves to played. The terminal opens once
+// the first game's worker has been sent the WebAssembly, or it could not
+// be had, so that the worker's work begins before the terminal's.
 async function openPlay(games, played) {
+  await games.wasm.catch(() => {});
   const terminal = await openTerminal(document.getElementById('terminal'));
   const field = document.getElementById('entry');
   const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games);
@@ -38,6 +37,4 @@ async function openPlay(games, played) {
   return play.playForever(played);
 }
 
-const workerScript = new Blob([GAME_WORKER_SCRIPT], { type: 'text/javascript' });
-const games = new Games(compileGame(GAME_WASM), URL.createObjectURL(workerScript));
-openPlay(games, games.next().play());
+openPlay(games, played);

@@ -63,8 +63,7 @@ export class PlayLoop {
       this.enterAwaited();
       return;
     }
-    const kind = this.display.awaited;
-    const answer = kind === null ? null : tapAnswer(kind, lines, line, column);
+    const answer = tapAnswer(this.display.awaited, lines, line, column);
     if (answer !== null) {
       this.display.input.enterInstead(String(answer));
     }

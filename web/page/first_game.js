@@ -1,0 +1,16 @@
+// The page's games, the first of them started as this module is evaluated:
+// the page's entry imports it before any other module, so that the game's
+// worker starts before the browser evaluates the rest of the page's code.
+// Where the game's WebAssembly is ({ gzip }, in base64, or { file }, its
+// address) and the text of its worker's script come in as the page's
+// build gives them (tictactoe:game-wasm, tictactoe:game-worker).
+import GAME_WASM_SOURCE from 'tictactoe:game-wasm';
+import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
+import { loadGame } from './game_wasm.js';
+import { Games } from './game_in_worker.js';
+
+const workerScript = new Blob([GAME_WORKER_SCRIPT], { type: 'text/javascript' });
+
+// The games, and the play of the first, which resolves when it has ended.
+export const games = new Games(loadGame(GAME_WASM_SOURCE), URL.createObjectURL(workerScript));
+export const played = games.next().play();

@@ -64,7 +64,7 @@ after(async () => {
 // Returns true for a request that the page may make: for the file, its own
 // address and data: URLs; for the site, anything of its host's.
 function allowed(url) {
-  return url.startsWith('data:') || (site === null ? url === pageUrl : url.startsWith(site.url));
+  return url.startsWith('data:') || url.startsWith('blob:') || (site === null ? url === pageUrl : url.startsWith(site.url));
 }
 
 // The errors of the page that the last test opened: each uncaught one and

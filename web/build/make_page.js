@@ -2,13 +2,15 @@
 // code (web/page/main.js and what it imports) bundled by esbuild into one
 // script, with the licences of the packages that it holds. The page's
 // script holds the script of the game's worker (web/game_worker/main.js
-// and the game's JavaScript, bundled too). The one-file page holds the
-// game's WebAssembly as well, compressed with gzip, and leaves nothing for
-// the browser to fetch. Given SITE_WASM, the name of the WebAssembly's file
-// in the site, it makes the site's page instead: the page's parts marked
-// for the site kept, the WebAssembly fetched from that file, xterm.js in a
-// file of its own beside the page (xterm.js), and the service worker
-// registered.
+// and the game's JavaScript, bundled too); the terminal's module
+// (web/page/xterm.js: xterm.js and its fit addon) is bundled apart, for the
+// page to import. The one-file page holds the game's WebAssembly as well,
+// compressed with gzip, and the terminal's module's text, and leaves
+// nothing for the browser to fetch. Given SITE_WASM, the name of the
+// WebAssembly's file in the site, it makes the site's page instead: the
+// page's parts marked for the site kept, the WebAssembly fetched from that
+// file, the terminal's module in a file of its own beside the page
+// (xterm.js), and the service worker registered.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --wasm GAME_WASM
 //        node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --site-wasm SITE_WASM
@@ -30,6 +32,8 @@ const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
 // The file of the site that holds xterm.js and its fit addon, which the
 // page imports.
 const XTERM_FILE = 'xterm.js';
+// The element of the one-file page that holds the text of that module.
+const TERMINAL_ELEMENT = 'terminal-module';
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
 
 // Returns the text of a file.
@@ -91,22 +95,24 @@ async function main() {
   const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } });
   const wasm = site === undefined
     ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: site };
+  const terminal = await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES));
   const provided = {
     'tictactoe:game-wasm': { contents: `export default ${JSON.stringify(wasm)};` },
     'tictactoe:game-worker': { contents: `export default ${JSON.stringify(worker)};` },
-    ...(site === undefined ? {} : { './xterm.js': { external: `./${XTERM_FILE}` } }),
+    'tictactoe:terminal-script': {
+      contents: `export default ${JSON.stringify(site === undefined ? { element: TERMINAL_ELEMENT } : { file: `./${XTERM_FILE}` })};`,
+    },
   };
-  const packages = ['get-east-asian-width', ...(site === undefined ? TERMINAL_PACKAGES : [])];
   const parts = {
     XTERM_CSS: terminalCss(),
     XTERM_FILE,
-    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(packages)),
+    XTERM_MODULE: terminal,
+    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(['get-east-asian-width'])),
     REGISTER_SERVICE_WORKER_JS: site === undefined ? '' : await bundle(path.join(WEB, 'site/register_service_worker.js')),
   };
   fs.writeFileSync(output, fill(kept(template, site !== undefined), parts));
   if (site !== undefined) {
-    fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE),
-      await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES)));
+    fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE), terminal);
   }
 }
 

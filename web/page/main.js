@@ -2,8 +2,11 @@
 // (first_game.js), which compiles the game's WebAssembly while the browser
 // opens the terminal; then the terminal, the entry field whose lines it
 // shows, the taps on the board and the menu, the log that a screen reader
-// reads, and one game after another (play_loop.js).
+// reads, and one game after another (play_loop.js). The terminal's module
+// comes as the page's build gives it (tictactoe:terminal-script): the
+// site's file of it, or the one-file page's element that holds its text.
 import { games, played } from './first_game.js';
+import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
 import { readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
 import { openTerminal } from './terminal.js';
@@ -24,11 +27,14 @@ function openLog(log) {
 
 // Resolves once the terminal is open and the page plays games with it,
 // from the first, whose play resolves to played. The terminal opens once
-// the first game's worker has been sent the WebAssembly, or it could not
-// be had, so that the worker's work begins before the terminal's.
+// the page has been read, its terminal's module among it: by then the
+// first game's worker has what the page holds of the WebAssembly, and its
+// work begins before the terminal's.
 async function openPlay(games, played) {
-  await games.wasm.catch(() => {});
-  const terminal = await openTerminal(document.getElementById('terminal'));
+  if (document.readyState === 'loading') {
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  }
+  const terminal = await openTerminal(document.getElementById('terminal'), TERMINAL_SCRIPT);
   const field = document.getElementById('entry');
   const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games);
   readEntry(field, play);

@@ -9,10 +9,10 @@ import { StartFailure } from './start_failure.js';
 // answered from there, once it has one (see attach).
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
-  // once; the worker gets the game's WebAssembly once it is there (wasm,
+  // once; the worker gets the game's WebAssembly once it is there (sending,
   // a promise of the message that sends it: compile or start). The module
   // that the worker compiled goes to compiled.
-  constructor(wasm, scriptUrl, compiled = () => {}) {
+  constructor(sending, scriptUrl, compiled) {
     this.screen = null;
     // The worker's messages that came before the screen.
     // Stryker disable next-line ArrayDeclaration: a message of no kind is left alone.
@@ -40,7 +40,7 @@ export class GameInWorker {
       event.preventDefault();
       this.fail(new Error(event.message));
     };
-    wasm.then(({ kind, ...fields }) => this.send(kind, fields), (error) => this.fail(error));
+    sending.then(({ kind, ...fields }) => this.send(kind, fields), (error) => this.fail(error));
   }
 
   // Sends the worker the message of kind with fields.
@@ -89,12 +89,14 @@ export class GameInWorker {
 // the game's WebAssembly, compiled by the first game's worker and kept for
 // the later games.
 export class Games {
-  // Makes games in workers that run the script at scriptUrl, from wasm, a
+  // Makes games in workers that run the script at scriptUrl, from loaded, a
   // promise of the WebAssembly's bytes (see loadGame); a failure to load
   // them is told when the first game is played.
-  constructor(wasm, scriptUrl) {
-    this.wasm = wasm.then(({ bytes, gzip }) => ({ kind: 'compile', bytes, gzip }));
-    this.wasm.catch(() => {});
+  constructor(loaded, scriptUrl) {
+    // The message that sends a game's worker the WebAssembly (a promise of
+    // it): its bytes to compile, until the first worker has compiled them.
+    this.sending = loaded.then(({ bytes, gzip }) => ({ kind: 'compile', bytes, gzip }));
+    this.sending.catch(() => {});
     this.scriptUrl = scriptUrl;
     this.current = null;
   }
@@ -102,8 +104,8 @@ export class Games {
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    this.current = new GameInWorker(this.wasm, this.scriptUrl, (module) => {
-      this.wasm = Promise.resolve({ kind: 'start', module });
+    this.current = new GameInWorker(this.sending, this.scriptUrl, (module) => {
+      this.sending = Promise.resolve({ kind: 'start', module });
     });
     return this.current;
   }

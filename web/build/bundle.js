@@ -4,18 +4,14 @@ import path from 'node:path';
 import * as esbuild from 'esbuild';
 
 // An esbuild plugin that gives each import path of provided what it names:
-// a file ({ path }), a module's text ({ contents }), or a file that stays
-// apart from the bundle ({ external }).
+// a file ({ path }) or a module's text ({ contents }).
 function provide(provided) {
   const names = Object.keys(provided).map((name) => name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'));
   return {
     name: 'provide',
     setup(build) {
       build.onResolve({ filter: new RegExp(`^(${names.join('|')})$`) }, ({ path: name }) => {
-        const { path: file, contents, external } = provided[name];
-        if (external !== undefined) {
-          return { path: external, external: true };
-        }
+        const { path: file, contents } = provided[name];
         return contents === undefined ? { path: path.resolve(file) } : { path: name, namespace: 'provide' };
       });
       build.onLoad({ filter: /.*/, namespace: 'provide' }, ({ path: name }) => ({ contents: provided[name].contents }));

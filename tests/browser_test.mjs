@@ -498,6 +498,49 @@ test('a two-player game to a win: each pass and the win alone on the screen', as
   await tab.screenshot({ path: screenshotPath });
 });
 
+// The first screen as the page's HTML paints it: the element, as the file
+// that the browser opens holds it.
+const PAINTED = fs.readFileSync(SITE ? `${pagePath}/index.html` : pagePath, 'utf8')
+  .match(/<div id="first-screen">(?:<div>[^<]*<\/div>)*<\/div>/)[0];
+
+// Resolves to the text and the box of each line of the first screen as the
+// page paints it, put back in the page in front of the open terminal, and
+// of the terminal's rows that show the same lines.
+function paintedAndShown(tab) {
+  return tab.evaluate((painted) => {
+    const boxes = (rows) => rows.map((row) => {
+      const text = document.createRange();
+      text.selectNodeContents(row);
+      const { left, top, right, bottom } = text.getBoundingClientRect();
+      return { line: row.textContent.replace(/\u00a0/g, ' ').trimEnd(), left, top, right, bottom };
+    });
+    document.getElementById('terminal').insertAdjacentHTML('afterbegin', painted);
+    const element = document.getElementById('first-screen');
+    const paintedRows = boxes(Array.from(element.children));
+    element.remove();
+    return { painted: paintedRows, shown: boxes(Array.from(document.querySelectorAll('.xterm-rows > div'))
+      .slice(0, paintedRows.length)) };
+  }, PAINTED);
+}
+
+test('the menu painted by the page\'s HTML stands where the terminal then shows it, on a desk\'s and a phone\'s width',
+  async () => {
+    for (const width of [1024, 360]) {
+      const { tab } = await openPage(width, 700);
+      await waitForScreen(tab, MENU);
+      assert.ok(await tab.evaluate(() => document.getElementById('first-screen') === null),
+        'the painted screen stays after the terminal is open');
+      const { painted, shown } = await paintedAndShown(tab);
+      assert.deepEqual(painted.map(({ line }) => line), MENU, 'the painted lines');
+      for (const [number, box] of painted.entries()) {
+        for (const edge of ['left', 'top', 'right', 'bottom']) {
+          assert.ok(Math.abs(box[edge] - shown[number][edge]) <= 1, `${width} pixels wide, line ${number + 1}'s ${
+            edge}: painted at ${box[edge]}, shown at ${shown[number][edge]}`);
+        }
+      }
+    }
+  });
+
 test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS },
   async () => {
     const { tab, refused } = await openPage();

@@ -6,7 +6,8 @@
 // in its place replaces the first, whose cache is deleted. Copies of the
 // site, changed or served otherwise, each in a fresh tab: sites that play
 // online only, sites whose game cannot start, a host that serves the
-// WebAssembly with no type, and one that holds xterm.js back.
+// WebAssembly with no type, and one that holds xterm.js back, where the
+// menu painted by the page takes keys and taps.
 //
 // Usage: node site_test.mjs SITE_FOLDER NAME VERSION DESCRIPTION FILE...
 // (after the folder, the arguments with which web/build/make_site.js made it)
@@ -161,10 +162,11 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
 // Serves a copy of the site changed by change(folder), by a host with the
 // options of serve() given as served, and opens it in a tab of a fresh
 // browser context, which shares nothing with the others, after
-// prepare(tab); resolves once play(tab, messages) has, with the messages
+// prepare(tab), waiting for the event until (load, unless told);
+// resolves once play(tab, messages) has, with the messages
 // of the tab's console and its uncaught errors as they come. Then closes
 // the tab and the host.
-async function onCopy({ change = () => {}, served = {}, prepare = async () => {} }, play) {
+async function onCopy({ change = () => {}, served = {}, prepare = async () => {}, until = 'load' }, play) {
   const copy = await servedCopy(change, served);
   const context = await browser.createBrowserContext();
   try {
@@ -173,7 +175,7 @@ async function onCopy({ change = () => {}, served = {}, prepare = async () => {}
     page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
     await prepare(page);
-    await page.goto(copy.url);
+    await page.goto(copy.url, { waitUntil: until });
     await play(page, messages);
   } finally {
     await context.close();
@@ -227,8 +229,61 @@ test('a host that serves the WebAssembly as bytes of no type: the site still pla
     assert.deepEqual(messages.filter((message) => !message.startsWith('warn:')), []);
   }));
 
-test('a host that holds xterm.js back: the game\'s menu, written before the terminal was there, shows whole and once',
-  () => onCopy({ served: { held: { 'xterm.js': 1000 } } }, async (page) => {
-    await waitForScreen(page, DIALOGUE.menu);
-    await playAnnWins(page);
+// A copy of the site whose host holds xterm.js back for a second, opened
+// as soon as its page has been read.
+const TERMINAL_HELD = { served: { held: { 'xterm.js': 1000 } }, until: 'domcontentloaded' };
+
+// Resolves to the lines of the first screen painted in the page, once it
+// is there; fails if the terminal is open by then.
+async function paintedLines(page) {
+  await page.waitForSelector('#first-screen', { timeout: WAIT_MS });
+  const lines = await page.$$eval('#first-screen > div', (rows) => rows.map((row) => row.textContent));
+  assert.equal(await page.$('.xterm'), null, 'the terminal was open before the test could type');
+  return lines;
+}
+
+// Resolves to the lines that the page's log holds.
+function logged(page) {
+  return page.$$eval('#log p', (lines) => lines.map((line) => line.textContent));
+}
+
+// Notes in window.rowsWhenUnpainted the text of the terminal's rows when
+// the painted first screen goes.
+function watchUnpainting() {
+  const observer = new MutationObserver(() => {
+    if (document.getElementById('terminal') !== null && document.getElementById('first-screen') === null) {
+      window.rowsWhenUnpainted = Array.from(document.querySelectorAll('.xterm-rows > div'), (row) =>
+        row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((line) => line !== '');
+      observer.disconnect();
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true });
+}
+
+test('a host that holds xterm.js back: the menu is painted at once, stays until the terminal has drawn it, ' +
+  'and what is typed before is the game\'s first',
+  () => onCopy({ ...TERMINAL_HELD, prepare: (page) => page.evaluateOnNewDocument(watchUnpainting) }, async (page) => {
+    assert.deepEqual(await paintedLines(page), DIALOGUE.menu);
+    await enter(page, '2');
+    await page.keyboard.type('Ann');
+    await waitForScreen(page, [...DIALOGUE.menu, '2', `${DIALOGUE.xName}Ann`]);
+    await page.keyboard.press('Enter');
+    await waitForLast(page, DIALOGUE.oName);
+    await enter(page, 'Bob');
+    await waitForLast(page, [ANN_WINS[0].turn, DIALOGUE.prompt]);
+    assert.deepEqual((await logged(page)).slice(0, 5), [...DIALOGUE.menu, DIALOGUE.xName, DIALOGUE.oName]);
+    assert.deepEqual((await page.evaluate(() => window.rowsWhenUnpainted)).slice(0, 3), DIALOGUE.menu, 'the terminal\'s rows then');
+  }));
+
+test('a host that holds xterm.js back: a tap on the painted menu\'s second line chooses two players',
+  () => onCopy(TERMINAL_HELD, async (page) => {
+    await paintedLines(page);
+    const { x, y } = await page.$eval('#first-screen > div:nth-child(2)', (row) => {
+      const { left, top, height } = row.getBoundingClientRect();
+      return { x: left + 30, y: top + height / 2 };
+    });
+    await page.mouse.click(x, y);
+    await waitForScreen(page, [...DIALOGUE.menu, '2', DIALOGUE.xName]);
+    await enter(page, 'Ann');
+    await waitForLast(page, DIALOGUE.oName);
   }));

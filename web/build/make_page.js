@@ -6,14 +6,15 @@
 // (web/page/xterm.js: xterm.js and its fit addon) is bundled apart, for the
 // page to import. The one-file page holds the game's WebAssembly as well,
 // compressed with gzip, and the terminal's module's text, and leaves
-// nothing for the browser to fetch. Given SITE_WASM, the name of the
+// nothing for the browser to fetch. Each page holds the game's first
+// screen (first_screen.js), painted from its HTML and shown by its terminal
+// as soon as it is open. Given SITE_WASM, the name of the
 // WebAssembly's file in the site, it makes the site's page instead: the
 // page's parts marked for the site kept, the WebAssembly fetched from that
 // file, the terminal's module in a file of its own beside the page
 // (xterm.js), and the service worker registered.
 //
-// Usage: node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --wasm GAME_WASM
-//        node make_page.js TEMPLATE GAME_SCRIPT OUTPUT --site-wasm SITE_WASM
+// Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]
 //
 // As a module, it makes the bench's yardstick instead (barePage).
 import fs from 'node:fs';
@@ -22,6 +23,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
 import { bundle } from './bundle.js';
+import { recordFirstScreen, screenLines } from './first_screen.js';
 
 const WEB = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
 const MODULES = path.join(WEB, '..', 'node_modules');
@@ -35,6 +37,10 @@ const XTERM_FILE = 'xterm.js';
 // The element of the one-file page that holds the text of that module.
 const TERMINAL_ELEMENT = 'terminal-module';
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
+
+// The columns of the first screen as painted: the fewest that the page's
+// terminal has (web/page/terminal.js).
+const MIN_COLUMNS = 40;
 
 // Returns the text of a file.
 function read(file) {
@@ -67,6 +73,13 @@ function kept(template, site) {
   return read(template).replace(PART, (whole, kind, part) => ((kind === 'site') === site ? part : ''));
 }
 
+// Returns the HTML of the lines of a screen, each in an element of its own,
+// as the terminal's rows are.
+function paintedLines(lines) {
+  const escaped = (line) => line.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  return lines.map((line) => `<div>${escaped(line)}</div>`).join('');
+}
+
 // Returns xterm.js's CSS, with where its licence is.
 function terminalCss() {
   return `/* @xterm/xterm's css/xterm.css, under the licence given with its script */\n${
@@ -78,33 +91,34 @@ function terminalCss() {
 export async function barePage(template, own) {
   const layout = kept(template, false).replace(/<script\b[^]*?<\/script>\n/g, '');
   return fill(layout.replace('</body>', '<script>\n@OWN@\n</script>\n</body>'), {
-    XTERM_CSS: terminalCss(), OWN: await bundle(own, {}, 'iife', licences(TERMINAL_PACKAGES)),
+    XTERM_CSS: terminalCss(), FIRST_SCREEN: '', OWN: await bundle(own, {}, 'iife', licences(TERMINAL_PACKAGES)),
   });
 }
 
 // Makes the page from the arguments of the usage above.
 async function main() {
-  const { values, positionals } = parseArgs({
-    options: { wasm: { type: 'string' }, 'site-wasm': { type: 'string' } }, allowPositionals: true,
-  });
-  const [template, gameScript, output] = positionals;
-  const { wasm: gameWasm, 'site-wasm': site } = values;
-  if (positionals.length !== 3 || (gameWasm === undefined) === (site === undefined)) {
-    throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT OUTPUT (--wasm GAME_WASM | --site-wasm SITE_WASM)');
+  const { values, positionals } = parseArgs({ options: { 'site-wasm': { type: 'string' } }, allowPositionals: true });
+  const [template, gameScript, gameWasm, output] = positionals;
+  const { 'site-wasm': site } = values;
+  if (positionals.length !== 4) {
+    throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]');
   }
   const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } });
   const wasm = site === undefined
     ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: site };
+  const firstScreen = await recordFirstScreen(gameScript, gameWasm);
   const terminal = await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES));
   const provided = {
     'tictactoe:game-wasm': { contents: `export default ${JSON.stringify(wasm)};` },
     'tictactoe:game-worker': { contents: `export default ${JSON.stringify(worker)};` },
+    'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
     'tictactoe:terminal-script': {
       contents: `export default ${JSON.stringify(site === undefined ? { element: TERMINAL_ELEMENT } : { file: `./${XTERM_FILE}` })};`,
     },
   };
   const parts = {
     XTERM_CSS: terminalCss(),
+    FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
     XTERM_FILE,
     XTERM_MODULE: terminal,
     PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(['get-east-asian-width'])),

@@ -1,22 +1,36 @@
 // One game as the page shows it: its output on the terminal, with the line
 // being typed after it (a LineInput), and its lines in the log that a
 // screen reader reads, each prompt that it waits at among them; its reads
-// answered from the line input. It uses no part of a page but those it is
-// given.
+// answered from the line input. It may show the game's first screen, as
+// recorded when the page was built, before the game has written it: the
+// game's own output then shows only where it differs. It uses no part of a
+// page but those it is given.
 import { LineInput } from './line_input.js';
 import { Speech, promptKind, readLines } from './game_screen.js';
 
+// ESC c: resets the terminal, blanking the screen and the scrollback, in
+// its turn after what was written before it.
+export const RESET = '\x1bc';
+
+// Returns true when the bytes of a and b are the same.
+function same(a, b) {
+  return a.length === b.length && a.every((byte, index) => byte === b[index]);
+}
+
 export class GameDisplay {
   // Shows the game on terminal, its lines typed into field, and tells its
-  // lines to tell. At each prompt the field's keyboard becomes the
+  // lines to tell; shows firstScreen (bytes) at once, where given, as the
+  // game's first output. At each prompt the field's keyboard becomes the
   // prompt's: a number pad at the menu and at a position prompt.
-  constructor(terminal, field, tell) {
+  constructor(terminal, field, tell, firstScreen = null) {
+    Object.assign(this, { terminal, tell });
     this.input = new LineInput(terminal, field);
-    this.decoder = new TextDecoder();
-    this.speech = new Speech(tell);
-    // Stryker disable next-line StringLiteral: any line but the menu's last is as good as none.
-    this.lastLine = '';
+    this.restart();
     this.kind = null;
+    // The bytes shown before the game wrote them, and how many of them the
+    // game has written alike, until it has written them all or differed.
+    this.expected = null;
+    this.matched = 0;
     this.input.onWaiting = (begun) => {
       if (begun !== '') {
         tell(begun);
@@ -24,10 +38,62 @@ export class GameDisplay {
       this.kind = promptKind(this.lastLine, begun);
       field.inputMode = this.kind === 'menu' || this.kind === 'position' ? 'numeric' : 'text';
     };
+    if (firstScreen !== null && firstScreen.length > 0) {
+      this.show(firstScreen);
+      this.expected = firstScreen;
+    }
   }
 
-  // Shows bytes that the game wrote, which may end inside a character.
+  // Reads the game's output from its start: its characters, its lines and
+  // what the terminal's last line holds.
+  restart() {
+    this.decoder = new TextDecoder();
+    this.speech = new Speech(this.tell);
+    // Stryker disable next-line StringLiteral: any line but the menu's last is as good as none.
+    this.lastLine = '';
+  }
+
+  // Shows bytes that the game wrote, which may end inside a character, but
+  // those that the terminal shows already.
   write(bytes) {
+    const unshown = this.expected === null ? bytes : this.unmatched(bytes);
+    if (unshown.length > 0) {
+      this.show(unshown);
+    }
+  }
+
+  // Returns the bytes of the game's output that follow what was shown
+  // before the game wrote it; where they differ from it, the terminal and
+  // the log start again, and all the game has written is returned.
+  unmatched(bytes) {
+    const expected = this.expected.subarray(this.matched, this.matched + bytes.length);
+    if (!same(bytes.subarray(0, expected.length), expected)) {
+      return this.mismatched(bytes);
+    }
+    this.matched += expected.length;
+    if (this.matched === this.expected.length) {
+      this.expected = null;
+    }
+    return bytes.subarray(expected.length);
+  }
+
+  // Resets the terminal and the log, as the screen shown before the game
+  // wrote it was not the game's; returns all the game has written, the
+  // bytes given last.
+  mismatched(bytes) {
+    const written = new Uint8Array(this.matched + bytes.length);
+    written.set(this.expected.subarray(0, this.matched));
+    written.set(bytes, this.matched);
+    this.expected = null;
+    this.terminal.write(RESET);
+    this.tell(null);
+    this.restart();
+    this.input.prompt = '';
+    return written;
+  }
+
+  // Shows bytes of the game's output.
+  show(bytes) {
     const text = this.decoder.decode(bytes, { stream: true });
     const { lines, prompt } = readLines(this.input.prompt, text);
     this.input.print(text, prompt);
@@ -40,6 +106,9 @@ export class GameDisplay {
   // Resolves to at most size bytes of the lines typed, or null at the end
   // of input.
   read(size) {
+    if (this.expected !== null) {
+      this.show(this.mismatched(new Uint8Array(0)));
+    }
     return this.input.read(size);
   }
 

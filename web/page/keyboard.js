@@ -2,6 +2,30 @@
 // focus wherever the page is touched, and whose edits, Ctrl-D and taps on
 // the page go to the page's play.
 import { screenAt } from './terminal.js';
+import { tapAnswer } from './game_screen.js';
+
+// Until the terminal is open: a tap or a click anywhere gives the entry
+// field the keyboard, and one on a line of the first screen painted
+// (painted, one element a line) that answers the game's first prompt, the
+// menu's first or second line, types its answer and Enter into the field
+// in place of the line half typed there, for the game to read. Returns a
+// function that stops this.
+export function readEarlyTaps(painted, entry) {
+  const tapped = (event) => {
+    entry.focus();
+    const rows = Array.from(painted.children);
+    const line = rows.findIndex((row) => {
+      const { top, bottom } = row.getBoundingClientRect();
+      return event.clientY >= top && event.clientY < bottom;
+    });
+    const answer = tapAnswer('menu', rows.map((row) => row.textContent), line, 0);
+    if (answer !== null) {
+      entry.value = `${entry.value.replace(/[^\n]*$/, '')}${answer}\n`;
+    }
+  };
+  document.addEventListener('click', tapped);
+  return () => document.removeEventListener('click', tapped);
+}
 
 // Gives the entry field the keyboard focus at once and whenever the page
 // is touched or clicked anywhere, which on a phone opens its soft keyboard;

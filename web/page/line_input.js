@@ -49,13 +49,12 @@ function advance(text, columns) {
 }
 
 export class LineInput {
-  // Reads lines typed into field, emptied for them, showing them in
-  // terminal. The prompt is what stands before the typed line on its row:
+  // Reads lines typed into field, showing them in terminal; what the field
+  // holds already is taken at its first edit (see edited). The prompt is what stands before the typed line on its row:
   // the game's output since its last line break, and what Ctrl-D sent.
   constructor(terminal, field) {
     this.terminal = terminal;
     this.field = field;
-    this.field.value = '';
     this.prompt = '';
     this.shown = '';
     this.sent = [];

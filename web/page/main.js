@@ -2,12 +2,17 @@
 // (first_game.js), which compiles the game's WebAssembly while the browser
 // opens the terminal; then the terminal, the entry field whose lines it
 // shows, the taps on the board and the menu, the log that a screen reader
-// reads, and one game after another (play_loop.js). The terminal's module
+// reads, and one game after another (play_loop.js). Until the terminal is
+// open, the page shows the game's first screen painted in its HTML, and
+// keeps what is typed and the taps on its menu for the first game; the
+// terminal then shows that screen at once, as the build recorded it
+// (tictactoe:first-screen, its bytes as latin1 text). The terminal's module
 // comes as the page's build gives it (tictactoe:terminal-script): the
 // site's file of it, or the one-file page's element that holds its text.
 import { games, played } from './first_game.js';
+import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
-import { readEntry, readTaps, takeKeyboard } from './keyboard.js';
+import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
 import { openTerminal } from './terminal.js';
 
@@ -25,22 +30,34 @@ function openLog(log) {
   };
 }
 
+// Removes the painted first screen once the terminal has drawn what was
+// written to it, in the same frame.
+function unpaint(terminal, painted) {
+  terminal.write('', () => requestAnimationFrame(() => painted.remove()));
+}
+
 // Resolves once the terminal is open and the page plays games with it,
 // from the first, whose play resolves to played. The terminal opens once
 // the page has been read, its terminal's module among it: by then the
 // first game's worker has what the page holds of the WebAssembly, and its
 // work begins before the terminal's.
 async function openPlay(games, played) {
+  const painted = document.getElementById('first-screen');
+  const field = document.getElementById('entry');
+  const stopEarlyTaps = readEarlyTaps(painted, field);
   if (document.readyState === 'loading') {
     await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
   }
   const terminal = await openTerminal(document.getElementById('terminal'), TERMINAL_SCRIPT);
-  const field = document.getElementById('entry');
-  const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games);
+  stopEarlyTaps();
+  const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
+  const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games, firstScreen);
   readEntry(field, play);
   readTaps(terminal, play);
   takeKeyboard(field, terminal, document.getElementById('hint'));
-  return play.playForever(played);
+  const playing = play.playForever(played);
+  unpaint(terminal, painted);
+  return playing;
 }
 
 openPlay(games, played);

@@ -2,13 +2,9 @@
 // terminal, and between two games the wait for Enter, which types nothing
 // for either. The keyboard and the taps come here, and go to the game's
 // line input, or to the wait.
-import { GameDisplay } from './game_display.js';
+import { GameDisplay, RESET } from './game_display.js';
 import { TEXTS, tapAnswer } from './game_screen.js';
 import { StartFailure } from './start_failure.js';
-
-// ESC c: resets the terminal, blanking the screen and the scrollback, in
-// its turn after what was written before it.
-const RESET = '\x1bc';
 
 // Returns the line that tells a player what stopped the game, from the
 // error that stopped it.
@@ -24,9 +20,10 @@ export function failureLine(error) {
 
 export class PlayLoop {
   // Plays games (a Games) on the page's parts: the terminal, the entry
-  // field and the log's function, tell (see main.js).
-  constructor({ terminal, field, tell }, games) {
-    Object.assign(this, { terminal, field, tell, games });
+  // field and the log's function, tell (see main.js); the first game's
+  // screen is shown at once as firstScreen (bytes) gives it, where given.
+  constructor({ terminal, field, tell }, games, firstScreen = null) {
+    Object.assign(this, { terminal, field, tell, games, firstScreen });
     // The game shown, and the wait for Enter between two games while it
     // lasts.
     this.display = null;
@@ -69,14 +66,17 @@ export class PlayLoop {
     }
   }
 
-  // Plays the games' current game, whose play resolves to played, and then
-  // one game after another: when one ends, Enter clears the terminal and
+  // Plays the games' current game, whose play resolves to played, with the
+  // lines typed so far, and then one game after another: when one ends, Enter clears the terminal and
   // plays the next, which starts in its worker while the end of the last
   // is on the screen. A game that cannot start or stops with an error ends
   // the play with a line that says so.
   async playForever(played) {
     for (;;) {
-      this.display = new GameDisplay(this.terminal, this.field, this.tell);
+      this.display = new GameDisplay(this.terminal, this.field, this.tell, this.firstScreen);
+      this.firstScreen = null;
+      // What was typed before the game's screen was there.
+      this.display.input.edited();
       this.games.current.attach(this.display);
       try {
         await played;

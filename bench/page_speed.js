@@ -1,16 +1,21 @@
 // Measures how long the one-file page, or the site served on 127.0.0.1,
-// takes in headless Chromium from opening to the menu's last line on the
-// screen, against a yardstick with the page's layout and CSS, xterm.js and
-// its fit addon, and a script that only opens the terminal and writes the
-// menu, with no game and no worker: the median of RUNS openings of each,
-// alternating, with the CPU slowed down SLOWDOWN times (4: a phone's
-// speed). For the site, the yardstick is served on 127.0.0.1 too, and the
-// site is opened once first, untimed, so that its service worker has it,
-// as at a player's later visits. Prints both times and their
-// ratio, which must be at most RATIO (1.25 unless told); exits 1
-// otherwise.
+// takes in headless Chromium from opening to its menu, against a yardstick
+// with the page's layout and CSS, xterm.js and its fit addon, and a script
+// that only opens the terminal and writes the menu, with no game and no
+// worker: the median of RUNS openings of each, alternating, with the CPU
+// slowed down SLOWDOWN times (4: a phone's speed). Three times of the
+// page's, each against the yardstick's time to its menu in the terminal's
+// rows: the menu first shown anywhere on the page (its first paint, where
+// the page paints the menu from its HTML), the terminal's rows holding it,
+// and the game reading at its menu (the first read its worker asks for).
+// For the site, the yardstick is served on 127.0.0.1 too, and the site is
+// opened once first, untimed, so that its service worker has it, as at a
+// player's later visits. Prints the times and their ratios, each of which
+// must be at most its gate (FIRST, ROWS and READ: 0.3, 1.0 and 1.0 unless
+// told); exits 1 otherwise.
 //
-// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS] [--at-most RATIO] PAGE|SITE_FOLDER
+// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS]
+//          [--at-most FIRST,ROWS,READ] PAGE|SITE_FOLDER
 'use strict';
 
 const fs = require('node:fs');
@@ -31,37 +36,72 @@ async function makeBarePage(folder) {
   return bare;
 }
 
+// Runs in the page before its own scripts: notes in window.times when the
+// menu is first painted from the page's HTML (its first contentful paint,
+// where the page holds the menu's last line outside the terminal), when the
+// terminal's rows hold the menu's last line, and when a worker of the
+// page's first asks for a read.
+function watchTheMenu() {
+  const LAST = 'Select Game Mode.';
+  window.times = {};
+  const observer = new MutationObserver(() => {
+    const rows = document.querySelectorAll('.xterm-rows > div');
+    if ([...rows].some((row) => row.textContent.includes(LAST))) {
+      window.times.rows = performance.now();
+      observer.disconnect();
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true, characterData: true });
+  new PerformanceObserver((list, paints) => {
+    const painted = list.getEntriesByName('first-contentful-paint')[0];
+    if (painted !== undefined) {
+      window.times.painted = document.getElementById('first-screen')?.textContent.includes(LAST) ? painted.startTime
+        : null;
+      paints.disconnect();
+    }
+  }).observe({ type: 'paint', buffered: true });
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...parts) {
+      super(...parts);
+      this.addEventListener('message', ({ data }) => {
+        if (data?.kind === 'read' && window.times.read === undefined) {
+          window.times.read = performance.now();
+        }
+      });
+    }
+  };
+}
+
 // Opens url in a new tab with the CPU slowed down slowdown times and
 // resolves to the milliseconds from the start of its navigation to the
-// moment the menu's last line is in the terminal's rows on the screen.
+// menu first shown anywhere (first), in the terminal's rows (rows), and
+// read at by the game (read; null where no game reads, as in the
+// yardstick).
 async function timeToMenu(browser, url, slowdown) {
   const tab = await browser.newPage();
   await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
-  await tab.evaluateOnNewDocument(() => {
-    // Notes the time of the first change to the page after which the
-    // terminal's rows hold the menu's last line.
-    const observer = new MutationObserver(() => {
-      const rows = document.querySelectorAll('.xterm-rows > div');
-      if ([...rows].some((row) => row.textContent.includes('Select Game Mode.'))) {
-        window.menuShownAt = performance.now();
-        observer.disconnect();
-      }
-    });
-    observer.observe(document, { childList: true, subtree: true, characterData: true });
-  });
+  await tab.evaluateOnNewDocument(watchTheMenu);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.menuShownAt !== undefined, { timeout: 30000 });
-  const milliseconds = await tab.evaluate(() => window.menuShownAt);
+  await tab.waitForFunction(() => window.times.rows !== undefined && window.times.painted !== undefined,
+    { timeout: 30000 });
+  // The yardstick has no game, whose read is waited for a second at most.
+  await tab.waitForFunction(() => window.times.read !== undefined, { timeout: 1000 }).catch(() => {});
+  const { painted, rows, read } = await tab.evaluate(() => window.times);
   await tab.close();
-  return milliseconds;
+  return { first: Math.min(painted ?? rows, rows), rows, read: read ?? null };
 }
+
+// The times measured, with what each is called.
+const MEASURES = { first: 'the menu first shown', rows: 'the menu in the terminal\'s rows', read: 'the game reading' };
 
 async function main() {
   const { values, positionals } = parseArgs({ allowPositionals: true, options: {
     'cpu-slowdown': { type: 'string', default: '1' }, runs: { type: 'string', default: '31' },
-    'at-most': { type: 'string', default: '1.25' } } });
+    'at-most': { type: 'string', default: '0.3,1.0,1.0' } } });
   const slowdown = Number(values['cpu-slowdown']);
-  const most = Number(values['at-most']);
+  const gates = Object.fromEntries(values['at-most'].split(',').map((gate, index) =>
+    [Object.keys(MEASURES)[index], Number(gate)]));
   const runs = Number(values.runs);
   const page = path.resolve(positionals[0]);
   const site = fs.statSync(page).isDirectory() ? await serve(page) : null;
@@ -72,14 +112,15 @@ async function main() {
   const bareSite = site ? await serve(folder) : null;
   const bare = bareSite ? `${bareSite.url}${path.basename(barePage)}` : pathToFileURL(barePage).href;
   const browser = await launch('chrome');
-  const times = { game: [], bare: [] };
+  const game = [];
+  const yardstick = [];
   try {
     if (site) {
       await timeToMenu(browser, url, slowdown);
     }
     for (let run = 0; run < runs; run++) {
-      times.game.push(await timeToMenu(browser, url, slowdown));
-      times.bare.push(await timeToMenu(browser, bare, slowdown));
+      game.push(await timeToMenu(browser, url, slowdown));
+      yardstick.push((await timeToMenu(browser, bare, slowdown)).rows);
     }
   } finally {
     await browser.close();
@@ -87,17 +128,19 @@ async function main() {
     await bareSite?.close();
     fs.rmSync(folder, { recursive: true });
   }
-  const game = median(times.game);
-  const yardstick = median(times.bare);
-  const ratio = game / yardstick;
-  console.log(`time to the menu, ${site ? 'the site' : 'the page'}, CPU ${slowdown}x slower, ` +
-    `median of ${runs}: the game's ${game.toFixed(1)} ms, ` +
-    `the bare terminal's ${yardstick.toFixed(1)} ms: ${ratio.toFixed(2)}x (at most ${most}x)`);
-  console.log(`each run, the game's page: ${times.game.map((t) => t.toFixed(1)).join(' ')}`);
-  console.log(`each run, the bare terminal's: ${times.bare.map((t) => t.toFixed(1)).join(' ')}`);
-  if (ratio > most) {
-    process.exitCode = 1;
+  const bareTime = median(yardstick);
+  console.log(`${site ? 'the site' : 'the page'}, CPU ${slowdown}x slower, medians of ${runs}, against the bare ` +
+    `terminal's ${bareTime.toFixed(1)} ms to its menu:`);
+  for (const [measure, called] of Object.entries(MEASURES)) {
+    const time = median(game.map((times) => times[measure]));
+    const ratio = time / bareTime;
+    console.log(`  ${called}: ${time.toFixed(1)} ms, ${ratio.toFixed(2)}x (at most ${gates[measure]}x)`);
+    console.log(`    each run: ${game.map((times) => times[measure].toFixed(1)).join(' ')}`);
+    if (!(ratio <= gates[measure])) {
+      process.exitCode = 1;
+    }
   }
+  console.log(`  each run, the bare terminal's: ${yardstick.map((t) => t.toFixed(1)).join(' ')}`);
 }
 
 main().catch((error) => {

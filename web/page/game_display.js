@@ -12,11 +12,6 @@ import { Speech, promptKind, readLines } from './game_screen.js';
 // its turn after what was written before it.
 export const RESET = '\x1bc';
 
-// Returns true when the bytes of a and b are the same.
-function same(a, b) {
-  return a.length === b.length && a.every((byte, index) => byte === b[index]);
-}
-
 export class GameDisplay {
   // Shows the game on terminal, its lines typed into field, and tells its
   // lines to tell; shows firstScreen (bytes) at once, where given, as the
@@ -38,7 +33,7 @@ export class GameDisplay {
       this.kind = promptKind(this.lastLine, begun);
       field.inputMode = this.kind === 'menu' || this.kind === 'position' ? 'numeric' : 'text';
     };
-    if (firstScreen !== null && firstScreen.length > 0) {
+    if (firstScreen !== null) {
       this.show(firstScreen);
       this.expected = firstScreen;
     }
@@ -56,10 +51,7 @@ export class GameDisplay {
   // Shows bytes that the game wrote, which may end inside a character, but
   // those that the terminal shows already.
   write(bytes) {
-    const unshown = this.expected === null ? bytes : this.unmatched(bytes);
-    if (unshown.length > 0) {
-      this.show(unshown);
-    }
+    this.show(this.expected === null ? bytes : this.unmatched(bytes));
   }
 
   // Returns the bytes of the game's output that follow what was shown
@@ -67,7 +59,7 @@ export class GameDisplay {
   // the log start again, and all the game has written is returned.
   unmatched(bytes) {
     const expected = this.expected.subarray(this.matched, this.matched + bytes.length);
-    if (!same(bytes.subarray(0, expected.length), expected)) {
+    if (!expected.every((byte, index) => byte === bytes[index])) {
       return this.mismatched(bytes);
     }
     this.matched += expected.length;

@@ -67,19 +67,14 @@ export class PlayLoop {
   }
 
   // Plays the games' current game, whose play resolves to played, with the
-  // lines typed so far, and then one game after another: when one ends, Enter clears the terminal and
-  // plays the next, which starts in its worker while the end of the last
-  // is on the screen. A game that cannot start or stops with an error ends
-  // the play with a line that says so.
+  // lines typed so far, and then one game after another: when one ends,
+  // Enter clears the terminal and plays the next, which starts in its
+  // worker while the end of the last is on the screen. A game that cannot start or stops with an error, or
+  // whose screen fails, ends the play with a line that says so.
   async playForever(played) {
     for (;;) {
-      this.display = new GameDisplay(this.terminal, this.field, this.tell, this.firstScreen);
-      this.firstScreen = null;
-      // What was typed before the game's screen was there.
-      this.display.input.edited();
-      this.games.current.attach(this.display);
       try {
-        await played;
+        await this.show(played);
       } catch (error) {
         this.tellFailure(error);
         return;
@@ -96,6 +91,17 @@ export class PlayLoop {
       this.tell(null);
       played = next.play();
     }
+  }
+
+  // Shows the current game, with the first screen where it is the first
+  // game, and the lines typed before its screen was there; resolves once
+  // its play, played, has; fails where the game or its screen fails.
+  async show(played) {
+    this.display = new GameDisplay(this.terminal, this.field, this.tell, this.firstScreen);
+    this.firstScreen = null;
+    this.display.input.edited();
+    this.games.current.attach(this.display);
+    await played;
   }
 
   // Writes the line that tells what stopped the game, from the error that

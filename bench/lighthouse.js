@@ -2,8 +2,11 @@
 // on a slow 4G line with a CPU 4x slower), served with gzip on 127.0.0.1 as
 // a host serves it, in the system's Chromium: the median score of RUNS
 // runs in each of the four categories. Prints each category's score and
-// the audits that lost it points; exits 1 when a category scores below 90
-// (95 is the goal).
+// the audits that lost it points, the medians of the page's timings (its
+// first and largest paint, its total blocking time, its layout shift and
+// its speed index) and the long tasks of the run nearest the median;
+// exits 1 when a category scores below 95, as one audit on a shared
+// machine is noisy (100 is the goal).
 //
 // Usage: node bench/lighthouse.js SITE_FOLDER [RUNS]
 'use strict';
@@ -13,7 +16,10 @@ const { serve } = require('../tests/site_server');
 
 const [siteFolder, runs = '3'] = process.argv.slice(2);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
-const FLOOR = 90;
+const FLOOR = 95;
+// The timings reported, by their audits' names, and their units.
+const TIMINGS = { 'first-contentful-paint': 'ms', 'largest-contentful-paint': 'ms', 'total-blocking-time': 'ms',
+  'cumulative-layout-shift': '', 'speed-index': 'ms' };
 
 // Resolves to the report of one run of Lighthouse on url, in a Chromium
 // of its own.
@@ -29,6 +35,20 @@ async function audit(lighthouse, chromeLauncher, url) {
   } finally {
     await chrome.kill();
   }
+}
+
+// Returns the lines that tell the median of each timing of reports, and
+// the long tasks of report, the run nearest the median.
+function timings(reports, report) {
+  const lines = Object.entries(TIMINGS).map(([id, unit]) => {
+    const values = reports.map((each) => each.audits[id].numericValue);
+    const shown = (value) => (unit ? value.toFixed(0) : value.toFixed(3));
+    return `${id}: ${shown(median(values))}${unit} (runs: ${values.map(shown).join(' ')})`;
+  });
+  const tasks = report.audits['long-tasks']?.details?.items ?? [];
+  lines.push(`long tasks: ${tasks.map(({ url, startTime, duration }) =>
+    `${duration.toFixed(0)} ms at ${startTime.toFixed(0)} ms (${url})`).join('; ') || 'none'}`);
+  return lines;
 }
 
 // Returns the lines that name the audits of a category that lost points.
@@ -58,10 +78,13 @@ async function main() {
     const nearest = scores.reduce((best, each, run) =>
       (Math.abs(each - score) < Math.abs(scores[best] - score) ? run : best), 0);
     const middle = reports[nearest];
-    console.log(`${category}: ${score} (runs: ${scores.join(' ')}; at least ${FLOOR}, 95 the goal)`);
+    console.log(`${category}: ${score} (runs: ${scores.join(' ')}; at least ${FLOOR}, 100 the goal)`);
     console.log(losses(middle, category).join('\n') || '  no audit lost points');
     failed ||= score < FLOOR;
   }
+  const scores = reports.map((report) => report.categories.performance.score);
+  const nearest = scores.indexOf([...scores].sort()[Math.floor(scores.length / 2)]);
+  console.log(timings(reports, reports[nearest]).join('\n'));
   process.exitCode = failed ? 1 : 0;
 }
 

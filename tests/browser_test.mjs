@@ -356,7 +356,7 @@ const FAILING_PAGES = [
     'delete globalThis.DecompressionStream;'),
   'The game could not start: this browser cannot unpack its WebAssembly (no DecompressionStream).'],
   ['a WebAssembly that does not compile', inWorkers(
-    'WebAssembly.compile = () => Promise.reject(new WebAssembly.CompileError("planted"));'),
+    'WebAssembly.compileStreaming = () => Promise.reject(new WebAssembly.CompileError("planted"));'),
   'The game could not start: its WebAssembly could not be compiled.'],
   ['an instance that cannot be made', inWorkers(
     'WebAssembly.instantiate = () => Promise.reject(new WebAssembly.LinkError("planted"));'),
@@ -783,11 +783,9 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
   });
 
   describe('with a script of the test\'s run before the page\'s', { skip: RUNS_FIRST }, () => {
-    test('where the browser lacks Uint8Array.fromBase64, the page decodes its WebAssembly itself',
+    test('where the browser lacks Uint8Array.fromBase64, the game\'s worker decodes its WebAssembly itself',
       async () => {
-        const { tab } = await openPage(1024, 768, null, () => {
-          delete Uint8Array.fromBase64;
-        });
+        const { tab } = await openPage(1024, 768, null, inWorkers('delete Uint8Array.fromBase64;'));
         await toFirstMove(tab);
       });
 

@@ -1,15 +1,16 @@
-// The page's side of a game in its worker, and the loading of the game's
-// WebAssembly for it, without a browser: the page's modules with a worker, a host
-// and a screen of the test's own, against the messages that the worker's
-// side sends (web/game_worker/messages.js lists them).
+// The page's side of a game in its worker, and the compiling of the
+// game's WebAssembly in the worker, without a browser: the modules with a
+// worker, a host and a screen of the test's own, against the messages that
+// the worker's side sends (web/game_worker/messages.js lists them).
 //
 // Usage: node --test tests/game_in_worker_test.mjs
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { FROM_GAME, TO_GAME, dispatch, message } from '../web/game_worker/messages.js';
 import { Games } from '../web/page/game_in_worker.js';
-import { decodeBase64, loadGame } from '../web/page/game_wasm.js';
+import { compileGame, decodeBase64 } from '../web/game_worker/game_wasm.js';
 import { StartFailure } from '../web/page/start_failure.js';
+import zlib from 'node:zlib';
 
 // A worker as the page makes one, from the address of its script: it keeps
 // what it is sent and whether it was stopped, and the test sends what the
@@ -37,21 +38,21 @@ class TestWorker {
 }
 
 // What the tests change of the host, put back after each.
-const HOST = { Worker: globalThis.Worker, fetch: globalThis.fetch };
+const HOST = { Worker: globalThis.Worker, fetch: globalThis.fetch, DecompressionStream: globalThis.DecompressionStream };
 afterEach(() => {
   Object.assign(globalThis, HOST);
   delete Uint8Array.fromBase64;
 });
 
-// The WebAssembly's bytes as the page has them.
-const WASM = { bytes: new Uint8Array([1, 2]), gzip: true };
+// Where the WebAssembly is, as the page has it.
+const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 
-// Starts the first of the games of a page, from the WebAssembly given (a
-// promise of its bytes); returns the games, the game and its play.
-function firstGame(wasm = Promise.resolve(WASM)) {
+// Starts the first of the games of a page; returns the games, the game and
+// its play.
+function firstGame() {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const games = new Games(wasm, 'blob:the worker');
+  const games = new Games(WASM.source, 'blob:the worker');
   const game = games.next();
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
 }
@@ -82,9 +83,7 @@ test('the first game starts at once: a worker of the game\'s script, asked for m
   async () => {
     const { worker } = firstGame();
     assert.equal(worker.url, 'blob:the worker');
-    assert.deepEqual(worker.posted, [{ kind: 'main' }]);
-    await settled();
-    assert.deepEqual(worker.posted, [{ kind: 'main' }, { kind: 'compile', ...WASM }]);
+    assert.deepEqual(worker.posted, [{ kind: 'compile', ...WASM }, { kind: 'main' }]);
   });
 
 test('each game is the games\' current one, in a worker of its own; those after the first get its compiled module',
@@ -96,8 +95,7 @@ test('each game is the games\' current one, in a worker of its own; those after 
     game.attach(testScreen());
     worker.send('compiled', { module: 'the module' });
     const third = games.next();
-    await settled();
-    assert.deepEqual(TestWorker.made.map((made) => made.posted.at(-1)), [{ kind: 'compile', ...WASM },
+    assert.deepEqual(TestWorker.made.map((made) => made.posted[0]), [{ kind: 'compile', ...WASM },
       { kind: 'compile', ...WASM }, { kind: 'start', module: 'the module' }]);
     assert.equal(games.current, third);
   });
@@ -138,7 +136,7 @@ for (const [what, kind, fields, ending] of ENDINGS) {
   });
 }
 
-test('an error of the worker, a write that the screen cannot take, or WebAssembly that cannot be had, fails the game', async () => {
+test('an error of the worker, or a write that the screen cannot take, fails the game', async () => {
   const first = firstGame();
   first.game.attach(testScreen());
   let prevented = false;
@@ -150,9 +148,6 @@ test('an error of the worker, a write that the screen cannot take, or WebAssembl
   second.worker.send('output', { bytes: new Uint8Array(1) });
   await assert.rejects(second.played, { message: 'screen broke' });
   assert.ok(second.worker.terminated);
-  const third = firstGame(Promise.reject(new StartFailure('no WebAssembly')));
-  assert.equal(await failure(third.played).then((error) => error.message), 'no WebAssembly');
-  assert.ok(third.worker.terminated);
 });
 
 test('a message is its kind and its kind\'s fields; one of no kind known, or without one of its fields, throws',
@@ -174,8 +169,13 @@ test('a message is handled by its kind\'s handler; one of a kind that the table 
     assert.deepEqual(handled, [4]);
   });
 
-test('the one-file page\'s WebAssembly is its bytes decoded, compressed with gzip', async () => {
-  assert.deepEqual(await loadGame({ gzip: 'AQL/' }), { bytes: new Uint8Array([1, 2, 255]), gzip: true });
+// The smallest WebAssembly module, and its bytes compressed with gzip in
+// base64, as the one-file page holds them.
+const EMPTY_MODULE = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+const EMPTY_GZIP = zlib.gzipSync(EMPTY_MODULE).toString('base64');
+
+test('the one-file page\'s WebAssembly is decoded, inflated and compiled', async () => {
+  assert.ok(await compileGame({ gzip: EMPTY_GZIP }) instanceof WebAssembly.Module);
 });
 
 test('base64 is decoded by the browser where it can, and a character at a time elsewhere', () => {
@@ -184,7 +184,7 @@ test('base64 is decoded by the browser where it can, and a character at a time e
   assert.equal(decodeBase64('AQL/'), 'decoded AQL/');
 });
 
-// Answers each request of the page's with answer, noting its address.
+// Answers each request of the worker's with answer, noting its address.
 function hosting(answer) {
   const asked = [];
   globalThis.fetch = (url) => {
@@ -194,26 +194,35 @@ function hosting(answer) {
   return asked;
 }
 
-test('the site\'s WebAssembly is the bytes of its file, not compressed', async () => {
-  const asked = hosting(() => Promise.resolve({ ok: true, status: 200, arrayBuffer: async () => new Uint8Array([7]).buffer }));
-  assert.deepEqual(await loadGame({ file: 'tictactoe.wasm' }), { bytes: new Uint8Array([7]), gzip: false });
-  assert.deepEqual(asked, ['tictactoe.wasm']);
+test('the site\'s WebAssembly is fetched from its address and compiled, whatever type the host names', async () => {
+  const asked = hosting(() => Promise.resolve(new Response(EMPTY_MODULE, { headers: { 'Content-Type': 'text/plain' } })));
+  assert.ok(await compileGame(WASM.source) instanceof WebAssembly.Module);
+  assert.deepEqual(asked, [WASM.source.file]);
 });
 
-// The site's WebAssembly that cannot be had, and the failure that the game
-// ends with.
-const UNLOADED = [
-  ['a host that gives no answer', () => Promise.reject(new TypeError('no answer')),
+// WebAssembly that cannot be had, from where it is, and why the game says
+// it cannot start (the start of it, where the browser's words follow).
+const UNCOMPILED = [
+  ['a host that gives no answer', WASM.source, () => Promise.reject(new TypeError('no answer')),
     'its WebAssembly could not be loaded (no answer from the host)'],
-  ['a host that answers 404', () => Promise.resolve({ ok: false, status: 404 }),
+  ['a host that answers 404', WASM.source, () => Promise.resolve(new Response('', { status: 404 })),
     'its WebAssembly could not be loaded (404)'],
+  ['an answer that breaks off', WASM.source, () => Promise.resolve(new Response(new ReadableStream({
+    pull: (controller) => controller.error(new TypeError('cut')) }))), 'its WebAssembly could not be loaded (cut)'],
+  ['an error page in its place', WASM.source, () => Promise.resolve(new Response('<h1>Not found</h1>')),
+    'its WebAssembly could not be compiled'],
+  ['bytes that gzip did not make', { gzip: 'AQL/' }, null, 'its WebAssembly could not be unpacked ('],
+  ['a browser without DecompressionStream', { gzip: EMPTY_GZIP }, null,
+    'this browser cannot unpack its WebAssembly (no DecompressionStream)'],
 ];
 
-for (const [what, answer, why] of UNLOADED) {
+for (const [what, source, answer, why] of UNCOMPILED) {
   test(`${what}: the game cannot start, and says why`, async () => {
     hosting(answer);
-    const error = await failure(loadGame({ file: 'tictactoe.wasm' }));
-    assert.ok(error instanceof StartFailure, String(error));
-    assert.equal(error.message, why);
+    if (what.includes('DecompressionStream')) {
+      delete globalThis.DecompressionStream;
+    }
+    const error = await failure(compileGame(source));
+    assert.ok(error?.message.startsWith(why), `${error?.message}, not ${why}`);
   });
 }

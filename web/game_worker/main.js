@@ -1,13 +1,14 @@
 // The script of a game's worker: it runs one game for the page, off the
 // page's own thread. The game's JavaScript, which emscripten makes from the
 // game's C++, comes in as the build gives it (tictactoe:game). The page
-// sends the game's WebAssembly (to the first game's worker, its bytes,
-// which the worker compiles, off the page's thread, and sends back
-// compiled; to each later one, the compiled module), asks for main, and
-// answers each read; the worker sends each write and each read's size,
-// and how the game ended (messages.js lists every kind).
+// sends the game's WebAssembly (to the first game's worker, where it is,
+// which the worker compiles as it arrives, off the page's thread, and
+// sends back compiled; to each later one, the compiled module), asks for
+// main, and answers each read; the worker sends each write and each
+// read's size, and how the game ended (messages.js lists every kind).
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
+import { compileGame } from './game_wasm.js';
 
 // Sends the page the message of kind with fields.
 function tell(kind, fields) {
@@ -49,28 +50,11 @@ function start(module) {
   });
 }
 
-// Resolves to the bytes, inflated where gzip is true; fails, saying why,
-// where they cannot be.
-function inflated(bytes, gzip) {
-  if (!gzip) {
-    return Promise.resolve(bytes);
-  }
-  if (typeof DecompressionStream !== 'function') {
-    return Promise.reject(new Error('this browser cannot unpack its WebAssembly (no DecompressionStream)'));
-  }
-  const stream = new Response(bytes).body.pipeThrough(new DecompressionStream('gzip'));
-  return new Response(stream).arrayBuffer().catch((error) => {
-    throw new Error(`its WebAssembly could not be unpacked (${error.message})`);
-  });
-}
-
-// Compiles the game's WebAssembly from its bytes, sends the page the
-// module for its later games, and starts the game; tells the page why
-// when it cannot.
-function compileAndStart(bytes, gzip) {
-  inflated(bytes, gzip).then((wasm) => WebAssembly.compile(wasm).catch(() => {
-    throw new Error('its WebAssembly could not be compiled');
-  })).then((module) => {
+// Compiles the game's WebAssembly from where the page has it (source, see
+// game_wasm.js) as its bytes arrive, sends the page the module for its
+// later games, and starts the game; tells the page why when it cannot.
+function compileAndStart(source) {
+  compileGame(source).then((module) => {
     tell('compiled', { module });
     start(module);
   }, (error) => tell('startFailed', { why: error.message }));
@@ -84,7 +68,7 @@ function run() {
 }
 
 const HANDLERS = {
-  compile: ({ bytes, gzip }) => compileAndStart(bytes, gzip),
+  compile: ({ source }) => compileAndStart(source),
   start: ({ module }) => start(module),
   main: () => {
     state.mainAsked = true;

@@ -5,10 +5,11 @@
 
 // What the page sends the game's worker.
 export const TO_GAME = Object.freeze({
-  // The game's WebAssembly, its bytes (compressed with gzip where gzip is
-  // true), for the first game's worker: it compiles them, sends the page
-  // the module, and starts the game as start does.
-  compile: ['bytes', 'gzip'],
+  // Where the game's WebAssembly is, for the first game's worker: source,
+  // { gzip }, its bytes compressed with gzip in base64, or { file }, its
+  // whole address. The worker compiles it as it arrives, sends the page the
+  // module, and starts the game as start does.
+  compile: ['source'],
   // The game's WebAssembly, compiled (a WebAssembly.Module): the worker
   // makes an instance of it, with its runtime started.
   start: ['module'],

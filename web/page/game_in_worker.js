@@ -9,9 +9,9 @@ import { StartFailure } from './start_failure.js';
 // answered from there, once it has one (see attach).
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
-  // once; the worker gets the game's WebAssembly once it is there (sending,
-  // a promise of the message that sends it: compile or start). The module
-  // that the worker compiled goes to compiled.
+  // once, and sends it the game's WebAssembly (sending, the message that
+  // sends it: compile or start). The module that the worker compiled goes
+  // to compiled.
   constructor(sending, scriptUrl, compiled) {
     this.screen = null;
     // The worker's messages that came before the screen.
@@ -40,7 +40,8 @@ export class GameInWorker {
       event.preventDefault();
       this.fail(new Error(event.message));
     };
-    sending.then(({ kind, ...fields }) => this.send(kind, fields), (error) => this.fail(error));
+    const { kind, ...fields } = sending;
+    this.send(kind, fields);
   }
 
   // Sends the worker the message of kind with fields.
@@ -89,14 +90,12 @@ export class GameInWorker {
 // the game's WebAssembly, compiled by the first game's worker and kept for
 // the later games.
 export class Games {
-  // Makes games in workers that run the script at scriptUrl, from loaded, a
-  // promise of the WebAssembly's bytes (see loadGame); a failure to load
-  // them is told when the first game is played.
-  constructor(loaded, scriptUrl) {
-    // The message that sends a game's worker the WebAssembly (a promise of
-    // it): its bytes to compile, until the first worker has compiled them.
-    this.sending = loaded.then(({ bytes, gzip }) => ({ kind: 'compile', bytes, gzip }));
-    this.sending.catch(() => {});
+  // Makes games in workers that run the script at scriptUrl, from source,
+  // where the game's WebAssembly is (see web/game_worker/game_wasm.js).
+  constructor(source, scriptUrl) {
+    // The message that sends a game's worker the WebAssembly: where it is,
+    // to compile, until the first worker has compiled it.
+    this.sending = { kind: 'compile', source };
     this.scriptUrl = scriptUrl;
     this.current = null;
   }
@@ -105,7 +104,7 @@ export class Games {
   // current game; returns it.
   next() {
     this.current = new GameInWorker(this.sending, this.scriptUrl, (module) => {
-      this.sending = Promise.resolve({ kind: 'start', module });
+      this.sending = { kind: 'start', module };
     });
     return this.current;
   }

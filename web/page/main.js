@@ -48,6 +48,7 @@ async function openPlay(games, played) {
   if (document.readyState === 'loading') {
     await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
   }
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   const terminal = await openTerminal(document.getElementById('terminal'), TERMINAL_SCRIPT);
   stopEarlyTaps();
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));

@@ -10,6 +10,7 @@ import { FROM_GAME, TO_GAME, dispatch, message } from '../web/game_worker/messag
 import { Games } from '../web/page/game_in_worker.js';
 import { compileGame, decodeBase64 } from '../web/game_worker/game_wasm.js';
 import { StartFailure } from '../web/page/start_failure.js';
+import { resolveObjectURL } from 'node:buffer';
 import zlib from 'node:zlib';
 
 // A worker as the page makes one, from the address of its script: it keeps
@@ -52,9 +53,14 @@ const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 function firstGame() {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const games = new Games(WASM.source, 'blob:the worker');
-  const game = games.next();
+  const games = new Games(WASM.source, 'the worker\'s script');
+  const game = games.first();
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
+}
+
+// Resolves to the text of the script at the blob: address url.
+function scriptAt(url) {
+  return resolveObjectURL(url).text();
 }
 
 // A screen that notes what the game writes, and answers each read with the
@@ -79,11 +85,14 @@ function failure(promise) {
   return promise.then(() => null, (error) => error);
 }
 
-test('the first game starts at once: a worker of the game\'s script, asked for main and sent the WebAssembly to compile',
+test('the first game starts at once: a worker of the game\'s script, which holds the WebAssembly to compile and main',
   async () => {
-    const { worker } = firstGame();
-    assert.equal(worker.url, 'blob:the worker');
-    assert.deepEqual(worker.posted, [{ kind: 'compile', ...WASM }, { kind: 'main' }]);
+    const { games, game, worker } = firstGame();
+    assert.equal(games.current, game);
+    assert.equal(await scriptAt(worker.url),
+      `globalThis.FIRST_MESSAGES = ${JSON.stringify([{ kind: 'compile', ...WASM }, { kind: 'main' }])};\n` +
+      'the worker\'s script');
+    assert.deepEqual(worker.posted, []);
   });
 
 test('each game is the games\' current one, in a worker of its own; those after the first get its compiled module',
@@ -95,9 +104,12 @@ test('each game is the games\' current one, in a worker of its own; those after 
     game.attach(testScreen());
     worker.send('compiled', { module: 'the module' });
     const third = games.next();
-    assert.deepEqual(TestWorker.made.map((made) => made.posted[0]), [{ kind: 'compile', ...WASM },
-      { kind: 'compile', ...WASM }, { kind: 'start', module: 'the module' }]);
+    assert.deepEqual(TestWorker.made.slice(1).map((made) => made.posted), [[{ kind: 'compile', ...WASM }],
+      [{ kind: 'start', module: 'the module' }]]);
     assert.equal(games.current, third);
+    assert.equal(await scriptAt(third.worker.url), 'globalThis.FIRST_MESSAGES = [];\nthe worker\'s script');
+    third.play();
+    assert.deepEqual(third.worker.posted.at(-1), { kind: 'main' });
   });
 
 test('what the worker sends before the game has its screen waits, and then reaches it in order', async () => {

@@ -83,4 +83,8 @@ const HANDLERS = {
   },
 };
 
+// The messages that the script was made with come first.
+for (const data of globalThis.FIRST_MESSAGES) {
+  dispatch(TO_GAME, HANDLERS, data);
+}
 addEventListener('message', ({ data }) => dispatch(TO_GAME, HANDLERS, data));

@@ -8,12 +8,11 @@ import GAME_WASM_SOURCE from 'tictactoe:game-wasm';
 import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
 import { Games } from './game_in_worker.js';
 
-const workerScript = new Blob([GAME_WORKER_SCRIPT], { type: 'text/javascript' });
 // A worker made from a blob has no address of its own that the file's
 // could be taken from: it is given the whole address.
 const source = GAME_WASM_SOURCE.file === undefined ? GAME_WASM_SOURCE
   : { file: new URL(GAME_WASM_SOURCE.file, document.baseURI).href };
 
 // The games, and the play of the first, which resolves when it has ended.
-export const games = new Games(source, URL.createObjectURL(workerScript));
-export const played = games.next().play();
+export const games = new Games(source, GAME_WORKER_SCRIPT);
+export const played = games.first().play();

@@ -10,9 +10,11 @@ import { StartFailure } from './start_failure.js';
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
   // once, and sends it the game's WebAssembly (sending, the message that
-  // sends it: compile or start). The module that the worker compiled goes
-  // to compiled.
-  constructor(sending, scriptUrl, compiled) {
+  // sends it: compile or start), unless begun: the script holds that
+  // message and main already. The module that the worker compiled goes to
+  // compiled.
+  constructor(sending, scriptUrl, compiled, begun = false) {
+    this.begun = begun;
     this.screen = null;
     // The worker's messages that came before the screen.
     // Stryker disable next-line ArrayDeclaration: a message of no kind is left alone.
@@ -40,8 +42,10 @@ export class GameInWorker {
       event.preventDefault();
       this.fail(new Error(event.message));
     };
-    const { kind, ...fields } = sending;
-    this.send(kind, fields);
+    if (!begun) {
+      const { kind, ...fields } = sending;
+      this.send(kind, fields);
+    }
   }
 
   // Sends the worker the message of kind with fields.
@@ -61,7 +65,9 @@ export class GameInWorker {
   // exit status when main has returned, and fails when the game cannot
   // start or stops with an error.
   play() {
-    this.send('main');
+    if (!this.begun) {
+      this.send('main');
+    }
     return this.ended;
   }
 
@@ -86,26 +92,54 @@ export class GameInWorker {
   }
 }
 
+// Returns the address of a script of text, after the messages given (of
+// TO_GAME's kinds), which the game's worker takes before any that the page
+// sends it.
+function scriptAddress(text, messages = []) {
+  const first = `globalThis.FIRST_MESSAGES = ${JSON.stringify(messages)};\n`;
+  return URL.createObjectURL(new Blob([first, text], { type: 'text/javascript' }));
+}
+
 // The games of one visit to the page: the game in play (current), and
 // the game's WebAssembly, compiled by the first game's worker and kept for
 // the later games.
 export class Games {
-  // Makes games in workers that run the script at scriptUrl, from source,
-  // where the game's WebAssembly is (see web/game_worker/game_wasm.js).
-  constructor(source, scriptUrl) {
+  // Makes games in workers that run the script of the game's worker
+  // (workerScript, its text), from source, where the game's WebAssembly is
+  // (see web/game_worker/game_wasm.js).
+  constructor(source, workerScript) {
     // The message that sends a game's worker the WebAssembly: where it is,
     // to compile, until the first worker has compiled it.
-    this.sending = { kind: 'compile', source };
-    this.scriptUrl = scriptUrl;
+    this.sending = message(TO_GAME, 'compile', { source });
+    this.workerScript = workerScript;
+    this.scriptUrl = scriptAddress(workerScript);
     this.current = null;
+  }
+
+  // Starts the first game at once, playing: its worker's script holds the
+  // messages that start it, as a message sent to a worker that starts
+  // waits for the page's thread, which is busy with the page's start.
+  // Returns it.
+  first() {
+    const begun = scriptAddress(this.workerScript, [this.sending, message(TO_GAME, 'main')]);
+    return this.made(new GameInWorker(this.sending, begun, (module) => this.compiled(module), true));
   }
 
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    this.current = new GameInWorker(this.sending, this.scriptUrl, (module) => {
-      this.sending = { kind: 'start', module };
-    });
-    return this.current;
+    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module)));
+  }
+
+  // Makes game the current game; returns it.
+  made(game) {
+    this.current = game;
+    return game;
+  }
+
+  // Keeps the module compiled from the game's WebAssembly for the games
+  // made after.
+  compiled(module) {
+    this.sending = message(TO_GAME, 'start', { module });
   }
 }

@@ -14,7 +14,7 @@ import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
 import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
-import { openTerminal } from './terminal.js';
+import { loadTerminal, openTerminal } from './terminal.js';
 
 // Returns a function that adds a line to the log element, which a screen
 // reader reads as each line comes; called with null, it empties the log.
@@ -38,9 +38,9 @@ function unpaint(terminal, painted) {
 
 // Resolves once the terminal is open and the page plays games with it,
 // from the first, whose play resolves to played. The terminal opens once
-// the page has been read, its terminal's module among it: by then the
-// first game's worker has what the page holds of the WebAssembly, and its
-// work begins before the terminal's.
+// the page has been read, its terminal's module among it, and its painted
+// screen shown: the first game's worker has started by then, and its work
+// begins before the terminal's.
 async function openPlay(games, played) {
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
@@ -48,8 +48,9 @@ async function openPlay(games, played) {
   if (document.readyState === 'loading') {
     await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
   }
+  // The painted screen is shown before the terminal's work begins.
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-  const terminal = await openTerminal(document.getElementById('terminal'), TERMINAL_SCRIPT);
+  const terminal = openTerminal(document.getElementById('terminal'), await loadTerminal(TERMINAL_SCRIPT));
   stopEarlyTaps();
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
   const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games, firstScreen);

@@ -12,25 +12,24 @@ function fontSize() {
   return Math.max(8, Math.min(16, Math.floor(width / (MIN_COLUMNS * 0.62))));
 }
 
-// Returns the address of the terminal's module (xterm.js's, see
-// xterm.js), as the page has it: { file }, a file of the site's, or
+// Resolves to the terminal's module (xterm.js's, see xterm.js), loaded
+// from where the page has it: { file }, a file of the site's, or
 // { element }, the id of the element whose text it is, in the one-file
-// page.
-function moduleUrl({ file, element }) {
+// page, once the page has been read.
+export function loadTerminal({ file, element }) {
   if (file !== undefined) {
-    return file;
+    return import(file);
   }
   const text = document.getElementById(element).textContent;
-  return URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+  return import(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
 }
 
-// Resolves to a terminal opened in element, fitting the window now and
-// when it changes size (a phone turned, its soft keyboard opened), once
-// its module (script, as moduleUrl takes it) is there. It lays characters
-// out as the line input counts them; it takes no keys, as the keyboard
-// goes to the page's entry field.
-export async function openTerminal(element, script) {
-  const { Terminal, FitAddon } = await import(moduleUrl(script));
+// Returns a terminal opened in element with the terminal's module (see
+// loadTerminal), fitting the window now and when it changes size (a phone
+// turned, its soft keyboard opened). It lays characters out as the line
+// input counts them; it takes no keys, as the keyboard goes to the page's
+// entry field.
+export function openTerminal(element, { Terminal, FitAddon }) {
   const terminal = new Terminal({
     // For the widths of characters, which it calls proposed.
     allowProposedApi: true,

@@ -58,9 +58,12 @@ function firstGame() {
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
 }
 
-// Resolves to the text of the script at the blob: address url.
+// Resolves to the text of the script at the blob: address url; fails
+// unless it is of JavaScript's type.
 function scriptAt(url) {
-  return resolveObjectURL(url).text();
+  const script = resolveObjectURL(url);
+  assert.equal(script.type, 'text/javascript');
+  return script.text();
 }
 
 // A screen that notes what the game writes, and answers each read with the
@@ -110,6 +113,11 @@ test('each game is the games\' current one, in a worker of its own; those after 
     assert.equal(await scriptAt(third.worker.url), 'globalThis.FIRST_MESSAGES = [];\nthe worker\'s script');
     third.play();
     assert.deepEqual(third.worker.posted.at(-1), { kind: 'main' });
+    // A later game's worker that compiled the WebAssembly gives its module
+    // to the games made after.
+    second.attach(testScreen());
+    TestWorker.made[1].send('compiled', { module: 'its module' });
+    assert.deepEqual(games.next().worker.posted, [{ kind: 'start', module: 'its module' }]);
   });
 
 test('what the worker sends before the game has its screen waits, and then reaches it in order', async () => {

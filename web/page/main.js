@@ -50,7 +50,7 @@ async function openPlay(games, played) {
   }
   // The painted screen is shown before the terminal's work begins.
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-  const terminal = openTerminal(document.getElementById('terminal'), await loadTerminal(TERMINAL_SCRIPT));
+  const terminal = await openTerminal(document.getElementById('terminal'), await loadTerminal(TERMINAL_SCRIPT));
   stopEarlyTaps();
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
   const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games, firstScreen);

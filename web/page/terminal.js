@@ -24,12 +24,20 @@ export function loadTerminal({ file, element }) {
   return import(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
 }
 
-// Returns a terminal opened in element with the terminal's module (see
-// loadTerminal), fitting the window now and when it changes size (a phone
-// turned, its soft keyboard opened). It lays characters out as the line
-// input counts them; it takes no keys, as the keyboard goes to the page's
-// entry field.
-export function openTerminal(element, { Terminal, FitAddon }) {
+// Resolves once the browser has had a turn, to draw or to take an event.
+function turn() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// Resolves to a terminal opened in element with the terminal's module
+// (see loadTerminal), fitting the window now and when it changes size (a
+// phone turned, its soft keyboard opened). It is made, opened and fitted in
+// steps, each a task of its own, so that none keeps the page from drawing
+// or from taking a key for long. It lays characters out as the line input
+// counts them; it takes no keys, as the keyboard goes to the page's entry
+// field.
+export async function openTerminal(element, { Terminal, FitAddon }) {
+  await turn();
   const terminal = new Terminal({
     // For the widths of characters, which it calls proposed.
     allowProposedApi: true,
@@ -44,7 +52,9 @@ export function openTerminal(element, { Terminal, FitAddon }) {
   terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
   const fit = new FitAddon();
   terminal.loadAddon(fit);
+  await turn();
   terminal.open(element);
+  await turn();
   fit.fit();
   window.addEventListener('resize', () => {
     terminal.options.fontSize = fontSize();

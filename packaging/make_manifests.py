@@ -15,6 +15,8 @@ import re
 import sys
 from pathlib import Path
 
+import yaml
+
 WINGET_SCHEMA = "1.28.0"
 # What the formula's test types through a pipe, a two-player game that Ann
 # wins on the top row, and the line that the game then ends with.
@@ -34,52 +36,43 @@ def sha256(path):
 
 
 def quoted(text):
-    """Returns text as a YAML string in double quotes (JSON's form of one is
-    YAML's too)."""
+    """Returns text as a string in double quotes, for the formula (JSON's
+    form of one is Ruby's too, for the text of a release's names)."""
     return json.dumps(text)
+
+
+def as_yaml(manifest):
+    """Returns the manifest, a dict, as YAML in its keys' order."""
+    return yaml.safe_dump(manifest, sort_keys=False, allow_unicode=True, width=1000)
 
 
 def winget_files(release, dist):
     """Returns winget's three files, by name."""
     ident, version = release["winget_id"], release["version"]
-    head = f"PackageIdentifier: {quoted(ident)}\nPackageVersion: {quoted(version)}\n"
-    tail = f"ManifestVersion: {WINGET_SCHEMA}\n"
+    head = {"PackageIdentifier": ident, "PackageVersion": version}
+    tail = {"ManifestVersion": WINGET_SCHEMA}
     url = f"{release['download_url']}{version}/"
     msi, zip_file = release["windows_msi"], release["windows_zip"]
     folder = zip_file.removesuffix(".zip")
-    installer = (
-        head + "Installers:\n"
-        "  - Architecture: x64\n"
-        "    InstallerType: wix\n"
-        "    Scope: machine\n"
-        f"    InstallerUrl: {quoted(url + msi)}\n"
-        f"    InstallerSha256: {sha256(dist / msi).upper()}\n"
-        f"    ProductCode: {quoted('{' + release['msi_product_code'] + '}')}\n"
-        "    UpgradeBehavior: install\n"
-        "    AppsAndFeaturesEntries:\n"
-        f"      - UpgradeCode: {quoted('{' + release['msi_upgrade_code'] + '}')}\n"
-        "  - Architecture: x64\n"
-        "    InstallerType: zip\n"
-        "    NestedInstallerType: portable\n"
-        "    NestedInstallerFiles:\n"
-        f"      - RelativeFilePath: {quoted(folder + chr(92) + release['name'] + '.exe')}\n"
-        f"        PortableCommandAlias: {quoted(release['name'])}\n"
-        f"    InstallerUrl: {quoted(url + zip_file)}\n"
-        f"    InstallerSha256: {sha256(dist / zip_file).upper()}\n"
-        "ManifestType: installer\n" + tail)
-    locale = (
-        head + "PackageLocale: en-US\n"
-        f"Publisher: {quoted(release['publisher'])}\n"
-        f"PackageName: {quoted(release['name'])}\n"
-        f"PackageUrl: {quoted(release['homepage'])}\n"
-        "License: MIT\n"
-        f"ShortDescription: {quoted(release['description'])}\n"
-        "Moniker: tictactoe\n"
-        "Tags:\n  - game\n  - noughts-and-crosses\n  - tic-tac-toe\n"
-        "ManifestType: defaultLocale\n" + tail)
-    version_file = head + "DefaultLocale: en-US\nManifestType: version\n" + tail
+    installers = [
+        {"Architecture": "x64", "InstallerType": "wix", "Scope": "machine",
+         "InstallerUrl": url + msi, "InstallerSha256": sha256(dist / msi).upper(),
+         "ProductCode": "{" + release["msi_product_code"] + "}", "UpgradeBehavior": "install",
+         "AppsAndFeaturesEntries": [{"UpgradeCode": "{" + release["msi_upgrade_code"] + "}"}]},
+        {"Architecture": "x64", "InstallerType": "zip", "NestedInstallerType": "portable",
+         "NestedInstallerFiles": [{"RelativeFilePath": folder + "\\" + release["name"] + ".exe",
+                                   "PortableCommandAlias": release["name"]}],
+         "InstallerUrl": url + zip_file, "InstallerSha256": sha256(dist / zip_file).upper()},
+    ]
+    installer = {**head, "Installers": installers, "ManifestType": "installer", **tail}
+    locale = {**head, "PackageLocale": "en-US", "Publisher": release["publisher"],
+              "PackageName": release["name"], "PackageUrl": release["homepage"], "License": "MIT",
+              "ShortDescription": release["description"], "Moniker": "tictactoe",
+              "Tags": ["game", "noughts-and-crosses", "tic-tac-toe"],
+              "ManifestType": "defaultLocale", **tail}
+    version_file = {**head, "DefaultLocale": "en-US", "ManifestType": "version", **tail}
     names = release["winget_manifests"].split()
-    return dict(zip(names, [version_file, installer, locale]))
+    return dict(zip(names, [as_yaml(manifest) for manifest in [version_file, installer, locale]]))
 
 
 def scoop_file(release, dist):

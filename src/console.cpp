@@ -12,8 +12,14 @@
 // platform's own file says whether the console can be cleared; Windows's
 // also clears it, through the console API.
 
+namespace {
+
+// Makes every later write to standard output that fails throw
+// std::ios_base::failure.
 void stop_at_failed_write() { std::cout.exceptions(std::ios::badbit); }
 
+// Writes one line to standard error saying that the game could not be
+// written, with the system's reason for the failure that errno holds.
 void report_failed_write() {
   const int reason = errno;
   // Standard error is tied to standard output, which it flushes first: that
@@ -23,6 +29,8 @@ void report_failed_write() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   std::cerr << std::string("tictactoe: cannot write the game: ") + std::strerror(reason) + '\n';
 }
+
+}  // namespace
 
 int exit_status_of(void (*write)()) {
   try {

@@ -9,19 +9,12 @@
 // at once, so that a prompt is on the screen before the read that follows
 // it.
 
-// Makes every later write to standard output that fails (a full device, a
-// closed descriptor, an I/O error) throw std::ios_base::failure, from the
-// write or the flush where the stream went bad, so that a game whose text
-// cannot be written stops there and reads nothing more.
-void stop_at_failed_write();
-
-// Writes one line to standard error saying that the game could not be
-// written, with the system's reason for the failure that errno holds.
-void report_failed_write();
-
-// Runs write with every failed write stopping it (stop_at_failed_write).
-// Returns the exit status: 0, or 1 when its text could not be written,
-// after report_failed_write's line.
+// Runs write with every failed write to standard output (a full device, a
+// closed descriptor, an I/O error) stopping it, from the write or the flush
+// where the stream went bad, so that a game whose text cannot be written
+// stops there and reads nothing more. Returns the exit status: 0, or 1 when
+// its text could not be written, after a line on standard error that says
+// why.
 int exit_status_of(void (*write)());
 
 // Writes text with no line end: a prompt whose entry is typed after it.

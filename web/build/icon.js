@@ -6,25 +6,14 @@ import zlib from 'node:zlib';
 // The board's share of the icon's side that each stroke takes.
 const STROKE = 0.045;
 
-// Returns the CRC-32 of bytes, as PNG's chunks carry it.
-function crc32(bytes) {
-  let crc = 0xffffffff;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let bit = 0; bit < 8; bit++) {
-      crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-    }
-  }
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
-// Returns a PNG chunk of type (four letters) holding data.
+// Returns a PNG chunk of type (four letters) holding data, with the CRC-32
+// of its type and data.
 function chunk(type, data) {
   const head = Buffer.alloc(8);
   head.writeUInt32BE(data.length, 0);
   head.write(type, 4, 'ascii');
   const sum = Buffer.alloc(4);
-  sum.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  sum.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), data])), 0);
   return Buffer.concat([head, data, sum]);
 }
 

@@ -608,8 +608,15 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
       await enter(tab, '2');
       await waitForLast(tab, DIALOGUE.xName);
+      // Whether the browser's own Ctrl-D (bookmarking the page) was kept
+      // from running, as the page's keyboard asks, once the page's handler
+      // has had the key.
+      await tab.evaluate(() => document.addEventListener('keydown', (event) => {
+        window.ctrlDPrevented = event.defaultPrevented;
+      }));
       await ctrlD(tab);
       await waitForScreen(tab, [...MENU, '2', DIALOGUE.xName, AGAIN]);
+      assert.equal(await tab.evaluate(() => window.ctrlDPrevented), true, 'the browser\'s own Ctrl-D ran too');
       // What a screen reader reads: the page's log of the game's lines.
       await tab.waitForFunction((line) => document.querySelector('[role="log"]')?.textContent.includes(line),
         { timeout: WAIT_MS }, AGAIN);

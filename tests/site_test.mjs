@@ -32,6 +32,7 @@ let profile;
 let tab;
 let host;
 const errors = [];
+const warnings = [];
 before(async () => {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-site-test-'));
   browser = await launch('chrome', { userDataDir: profile });
@@ -41,6 +42,9 @@ before(async () => {
   tab.on('console', (message) => {
     if (message.type() === 'error' && !message.location().url?.endsWith(`/${MISSING}`)) {
       errors.push(`console: ${message.text()}`);
+    }
+    if (message.type() === 'warn') {
+      warnings.push(message.text());
     }
   });
 });
@@ -87,6 +91,7 @@ test('the service worker takes over the page and caches the release', async () =
   const { name } = JSON.parse(fs.readFileSync(path.join(siteFolder, 'manifest.webmanifest'), 'utf8'));
   assert.match((await cacheNames()).join(' '), new RegExp(`^${name}-[0-9.]+-[0-9a-f]{16}$`));
   assert.equal(await statusOf(MISSING), 404, 'a file the site has not is the host\'s 404');
+  assert.deepEqual(warnings, [], 'the first visit warned');
 });
 
 test('a visit after the first asks the host for nothing but the service worker', async () => {
@@ -121,6 +126,9 @@ test('with the host gone and the network cut, a reload plays one game after anot
     }
     await waitForScreen(tab, DIALOGUE.menu);
     assert.equal(await statusOf(MISSING), 'failed', 'no cached file stands in for one the site has not');
+    // A shared link's address, with a query of its own, opens the site.
+    await tab.goto(new URL('?ref=shared', tab.url()).href);
+    await waitForScreen(tab, DIALOGUE.menu);
   });
 
 // Resolves to a copy of the site, changed by change(folder), served by a

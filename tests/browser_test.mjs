@@ -10,11 +10,15 @@
 // which sees no request of the page and runs no script of the test's
 // before the page's: there, the cases that need either are skipped.
 //
-// Usage: node browser_test.mjs chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
+// The cases timed with the CPU slowed down run on a quiet machine: with
+// --timed, they alone run; with --untimed, all but they.
+//
+// Usage: node browser_test.mjs [--timed | --untimed] chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
 import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
 import { serve } from './site_server.js';
 import { withErrorWatcher } from './webdriver_tab.js';
@@ -23,7 +27,13 @@ import {
   waitForText,
 } from './browsers.js';
 
-const [browserName, pagePath, screenshotPath] = process.argv.slice(2);
+const { values: part, positionals } = parseArgs({ allowPositionals: true,
+  options: { timed: { type: 'boolean', default: false }, untimed: { type: 'boolean', default: false } } });
+const [browserName, pagePath, screenshotPath] = positionals;
+// Why a case does not run: it is timed, and runs in a test of its own, or
+// it is not, and that test runs the timed cases alone.
+const TIMED_APART = part.untimed ? 'timed in a test of its own' : false;
+const UNTIMED = part.timed ? 'the timed cases run alone here' : false;
 const { menu: MENU, prompt: PROMPT, again: AGAIN } = DIALOGUE;
 const EMPTY = ' '.repeat(9);
 const SITE = fs.statSync(pagePath).isDirectory();
@@ -332,8 +342,6 @@ function fontPixels(tab) {
 
 // Why a case runs in Chromium alone: it slows the CPU down.
 const SLOWS_CPU = browserName === 'chrome' ? false : 'only Chromium\'s DevTools protocol slows the CPU down';
-// Set where the suite runs the timed case apart, with nothing beside it.
-const TIMED_APART = process.env.TICTACTOE_TIMED_APART ? 'timed in a test of its own' : false;
 
 // Returns a script that runs before the page's and makes each script that
 // the page makes for its workers, where the game runs, run code first.
@@ -485,7 +493,7 @@ const SOFT_KEYBOARD_GAME = [
   ['typeLater', '3', 'enterKey', [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]],
 ];
 
-test('a two-player game to a win: each pass and the win alone on the screen', async () => {
+test('a two-player game to a win: each pass and the win alone on the screen', { skip: UNTIMED }, async () => {
   const { tab } = await openPage();
   assert.equal(await tab.title(), 'tictactoe');
   assert.equal(await tab.$eval('html', (html) => html.lang), 'en');
@@ -524,7 +532,7 @@ function paintedAndShown(tab) {
 }
 
 test('the menu painted by the page\'s HTML stands where the terminal then shows it, on a desk\'s and a phone\'s width',
-  async () => {
+  { skip: UNTIMED }, async () => {
     for (const width of [1024, 360]) {
       const { tab } = await openPage(width, 700);
       await waitForScreen(tab, MENU);
@@ -541,7 +549,7 @@ test('the menu painted by the page\'s HTML stands where the terminal then shows 
     }
   });
 
-test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS },
+test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS || UNTIMED },
   async () => {
     const { tab, refused } = await openPage();
     await startTwoPlayers(tab);
@@ -552,7 +560,7 @@ test('the page asks for nothing but its own files, at its opening and during a g
 
 // The rest play the one-file page alone: the site runs the same script.
 describe('the one-file page', { skip: PAGE_ONLY }, () => {
-  describe('by keyboard, read off the screen and by a screen reader', () => {
+  describe('by keyboard, read off the screen and by a screen reader', { skip: UNTIMED }, () => {
     test('a computer game to its end, the person taking the first empty cell', async () => {
       const { tab } = await openPage();
       await waitForScreen(tab, MENU);
@@ -730,14 +738,14 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
     });
   });
 
-  describe('by taps and clicks', () => {
+  describe('by taps and clicks', { skip: UNTIMED }, () => {
     test('clicks play the menu, the board\'s cells and the next game as typing would', async () => {
       const { tab } = await openPage();
       await playByTaps(tab, false);
     });
   });
 
-  describe('on a phone', { skip: PHONE_ONLY }, () => {
+  describe('on a phone', { skip: PHONE_ONLY || UNTIMED }, () => {
     test('a phone plays by taps, its keyboard a number pad where a number is asked',
       async () => {
         const { tab } = await openPage(0, 0, PHONE);
@@ -789,7 +797,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
 
   });
 
-  describe('with a script of the test\'s run before the page\'s', { skip: RUNS_FIRST }, () => {
+  describe('with a script of the test\'s run before the page\'s', { skip: RUNS_FIRST || UNTIMED }, () => {
     test('where the browser lacks Uint8Array.fromBase64, the game\'s worker decodes its WebAssembly itself',
       async () => {
         const { tab } = await openPage(1024, 768, null, inWorkers('delete Uint8Array.fromBase64;'));

@@ -81,9 +81,11 @@ check_planted() {
   for manifest in $RELEASE_WINGET_MANIFESTS "$RELEASE_SCOOP_MANIFEST"; do
     cp "$DIST/$manifest" "$SCRATCH/planted/"
   done
-  fails_on winget "$installer" 's/InstallerSha256: ./InstallerSha256: 0/'
+  # A sum's first digit made another: 1 in place of 0, 0 in place of the
+  # rest.
+  fails_on winget "$installer" 's/InstallerSha256: 0/InstallerSha256: 1/;t;s/InstallerSha256: ./InstallerSha256: 0/'
   fails_on winget "$installer" '/ManifestType:/d'
-  fails_on scoop "$RELEASE_SCOOP_MANIFEST" 's/"hash": "./"hash": "0/'
+  fails_on scoop "$RELEASE_SCOOP_MANIFEST" 's/"hash": "0/"hash": "1/;t;s/"hash": "./"hash": "0/'
   fails_on scoop "$RELEASE_SCOOP_MANIFEST" '/"version":/d'
   fails_on homebrew-syntax "$RELEASE_HOMEBREW_FORMULA" 's/^  end$/  ned/'
   fails_on homebrew-install "$RELEASE_HOMEBREW_FORMULA" 's/Won The Game/Won the Game/'

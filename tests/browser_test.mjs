@@ -23,7 +23,7 @@ import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
 import { serve } from './site_server.js';
 import { withErrorWatcher } from './webdriver_tab.js';
 import {
-  ANN_WINS, WAIT_MS, drawing, enter, launch, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
+  ANN_WINS, WAIT_MS, drawing, enter, launch, poll, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
   waitForText,
 } from './browsers.js';
 
@@ -310,7 +310,8 @@ async function playByTaps(tab, touch) {
       }
       await (still ? stillShows(tab, still) : shown ? waitForScreen(tab, shown) : last && waitForLast(tab, last));
       if (keyboard) {
-        assert.equal(await keyboardAsked(), keyboard, 'the keyboard asked for');
+        // The page answers the game's prompt once it has read it.
+        assert.equal(await poll(keyboardAsked, (asked) => asked === keyboard), keyboard, 'the keyboard asked for');
       }
     } catch (error) {
       error.message = `after ${step}: ${error.message}`;
@@ -536,8 +537,8 @@ test('the menu painted by the page\'s HTML stands where the terminal then shows 
     for (const width of [1024, 360]) {
       const { tab } = await openPage(width, 700);
       await waitForScreen(tab, MENU);
-      assert.ok(await tab.evaluate(() => document.getElementById('first-screen') === null),
-        'the painted screen stays after the terminal is open');
+      const unpainted = () => tab.evaluate(() => document.getElementById('first-screen') === null);
+      assert.ok(await poll(unpainted, Boolean), 'the painted screen stays after the terminal is open');
       const { painted, shown } = await paintedAndShown(tab);
       assert.deepEqual(painted.map(({ line }) => line), MENU, 'the painted lines');
       for (const [number, box] of painted.entries()) {

@@ -6,7 +6,7 @@
 // depend on how the page loads run, as the rest test the same page and
 // script.
 //
-// WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.js),
+// WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.mjs),
 // which sees no request of the page and runs no script of the test's
 // before the page's: there, the cases that need either are skipped.
 //
@@ -20,12 +20,12 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
-import { serve } from './site_server.js';
-import { withErrorWatcher } from './webdriver_tab.js';
+import { serve } from './site_server.mjs';
+import { withErrorWatcher } from './webdriver_tab.mjs';
 import {
   ANN_WINS, WAIT_MS, drawing, enter, launch, poll, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
   waitForText,
-} from './browsers.js';
+} from './browsers.mjs';
 
 const { values: part, positionals } = parseArgs({ allowPositionals: true,
   options: { timed: { type: 'boolean', default: false }, untimed: { type: 'boolean', default: false } } });

@@ -7,10 +7,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Speech, TEXTS, promptKind, readLines, tapAnswer } from '../web/page/game_screen.js';
-import browsers from './browsers.js';
+import { drawing } from './drawing.mjs';
 import { openInput, written } from './headless_input.mjs';
-
-const { drawing } = browsers;
 
 // A position prompt's screen: a board with an X in the top left corner and
 // an O in the middle of the left column, the turn line and the prompt.

@@ -9,10 +9,8 @@ import { test } from 'node:test';
 import { PlayLoop, failureLine } from '../web/page/play_loop.js';
 import { StartFailure } from '../web/page/start_failure.js';
 import { TEXTS } from '../web/page/game_screen.js';
-import browsers from './browsers.js';
+import { drawing } from './drawing.mjs';
 import { openTerminal, screen, sent } from './headless_input.mjs';
-
-const { drawing } = browsers;
 
 // A game as the page's games make one: it takes its screen, and its play
 // ends when the test ends it.

@@ -20,8 +20,8 @@ import { after, before, test } from 'node:test';
 import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
 import {
   ANN_WINS, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
-} from './browsers.js';
-import { serve } from './site_server.js';
+} from './browsers.mjs';
+import { serve } from './site_server.mjs';
 
 const [siteFolder, ...siteArguments] = process.argv.slice(2);
 // A file that the site has not, which the tests ask for on purpose.

@@ -4,12 +4,10 @@
 // serves, compress its answers with gzip, as hosts do, hold the answer for
 // a file back for a while, or close the connection that asks for one
 // without an answer.
-'use strict';
-
-const fs = require('node:fs');
-const http = require('node:http');
-const path = require('node:path');
-const zlib = require('node:zlib');
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -27,7 +25,7 @@ const TYPES = {
 // the milliseconds it gives, and answers nothing for the files that
 // unanswered names: its url, ending in "/", the paths asked for so far,
 // and close(), which resolves once no connection is left.
-function serve(folder, { port = 0, changePage = null, gzip = false, types = {}, held = {}, unanswered = [] } = {}) {
+export function serve(folder, { port = 0, changePage = null, gzip = false, types = {}, held = {}, unanswered = [] } = {}) {
   const asked = [];
   const server = http.createServer(async (request, response) => {
     asked.push(new URL(request.url, 'http://host').pathname);
@@ -66,5 +64,3 @@ function serve(folder, { port = 0, changePage = null, gzip = false, types = {}, 
     });
   });
 }
-
-module.exports = { serve };

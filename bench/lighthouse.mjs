@@ -8,11 +8,11 @@
 // exits 1 when a category scores below 95, as one audit on a shared
 // machine is noisy (100 is the goal).
 //
-// Usage: node bench/lighthouse.js SITE_FOLDER [RUNS]
-'use strict';
-
-const { BROWSERS, median } = require('../tests/browsers');
-const { serve } = require('../tests/site_server');
+// Usage: node bench/lighthouse.mjs SITE_FOLDER [RUNS]
+import * as chromeLauncher from 'chrome-launcher';
+import lighthouse from 'lighthouse';
+import { BROWSERS, median } from '../tests/browsers.mjs';
+import { serve } from '../tests/site_server.mjs';
 
 const [siteFolder, runs = '3'] = process.argv.slice(2);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
@@ -23,7 +23,7 @@ const TIMINGS = { 'first-contentful-paint': 'ms', 'largest-contentful-paint': 'm
 
 // Resolves to the report of one run of Lighthouse on url, in a Chromium
 // of its own.
-async function audit(lighthouse, chromeLauncher, url) {
+async function audit(url) {
   const { executablePath, options } = BROWSERS.chrome;
   const chrome = await chromeLauncher.launch({
     chromePath: executablePath,
@@ -59,13 +59,11 @@ function losses(report, category) {
 }
 
 async function main() {
-  const { default: lighthouse } = await import('lighthouse');
-  const chromeLauncher = await import('chrome-launcher');
   const host = await serve(siteFolder, { gzip: true });
   const reports = [];
   try {
     for (let run = 0; run < Number(runs); run++) {
-      reports.push(await audit(lighthouse, chromeLauncher, host.url));
+      reports.push(await audit(host.url));
     }
   } finally {
     await host.close();

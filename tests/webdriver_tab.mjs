@@ -6,15 +6,13 @@
 // WebDriver sees no request and no event of a page: the tab has no
 // request interception and no events, and the page's errors are gathered
 // in the page itself, by a watcher that runs first in it (withErrorWatcher).
-'use strict';
-
-const { spawn } = require('node:child_process');
-const fs = require('node:fs');
-const net = require('node:net');
-const os = require('node:os');
-const path = require('node:path');
-const { fileURLToPath, pathToFileURL } = require('node:url');
-const { poll } = require('./poll');
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { poll } from './poll.mjs';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys that the test presses by name.
@@ -54,7 +52,7 @@ function watchErrors() {
 // Returns the page's HTML with watchErrors run first in it, before any
 // script of the page's own, so that an error thrown while the page loads
 // is kept too.
-function withErrorWatcher(html) {
+export function withErrorWatcher(html) {
   if (!/<head>/i.test(html)) {
     throw new Error('the page has no <head> for the watcher of its errors');
   }
@@ -192,7 +190,7 @@ async function newSession(base) {
 // resolves to a browser whose newPage() gives the session's one tab. When
 // no session starts, fails with what WebDriver said, on its standard error
 // or in its answer.
-async function launchWebKit() {
+export async function launchWebKit() {
   const port = await freePort();
   const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
     { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -232,5 +230,3 @@ async function launchWebKit() {
     },
   };
 }
-
-module.exports = { launchWebKit, withErrorWatcher };

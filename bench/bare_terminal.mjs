@@ -1,4 +1,4 @@
-// The yardstick of bench/page_speed.js: in the game page's layout, it only
+// The yardstick of bench/page_speed.mjs: in the game page's layout, it only
 // opens a terminal as the page does and writes the menu's three lines.
 import { FitAddon, Terminal } from '../web/page/xterm.js';
 

@@ -1,42 +1,22 @@
 // What the browser test, the site test and the page's bench share: the
-// game's texts, the system's browsers and how each is launched, and
-// reading the terminal's screen in a tab and typing into it.
-'use strict';
+// system's browsers and how each is launched, and reading the terminal's
+// screen in a tab and typing into it.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import puppeteer from 'puppeteer-core';
+import { TEXTS } from '../web/page/game_screen.js';
+import { WAIT_MS, poll } from './poll.mjs';
+import { launchWebKit } from './webdriver_tab.mjs';
 
-const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const puppeteer = require('puppeteer-core');
-const { WAIT_MS, poll } = require('./poll');
-const { launchWebKit } = require('./webdriver_tab');
-
-// Resolves to the game's texts that the tests wait for: the page's own
-// names for them (an ES module of the page's), which the tests show to
-// match what the game writes.
-function dialogue() {
-  return import('../web/page/game_screen.js').then(({ TEXTS }) => TEXTS);
-}
-
-// Returns the eleven lines of a board given as nine characters, as a
-// screen shows them: without the spaces at their ends.
-function drawing(cells) {
-  const spacer = '      |      |';
-  const lines = [];
-  for (const top of [0, 3, 6]) {
-    if (top > 0) {
-      lines.push('-'.repeat(20));
-    }
-    const [left, middle, right] = cells.slice(top, top + 3);
-    lines.push(spacer, `   ${left}  |   ${middle}  |   ${right}`.trimEnd(), spacer);
-  }
-  return lines;
-}
+export { WAIT_MS, poll };
+export { drawing } from './drawing.mjs';
 
 // Chromium will not start as root with its sandbox, which a user's
 // browser keeps.
 const AS_ROOT = process.getuid?.() === 0;
 // The system's browsers, as none can be downloaded. Chromium makes no
 // connections of its own.
-const BROWSERS = {
+export const BROWSERS = {
   chrome: {
     package: 'chromium',
     executablePath: '/usr/bin/chromium',
@@ -53,7 +33,7 @@ const BROWSERS = {
 // Resolves to the browser named (chrome, firefox or webkit), headless,
 // with the launch options given; fails naming the Debian package that
 // brings a browser missing here.
-function launch(name, options = {}) {
+export function launch(name, options = {}) {
   const { package: debian, executablePath, options: own, launch: start } = BROWSERS[name];
   if (!fs.existsSync(executablePath)) {
     throw new Error(`needs ${executablePath}, from the Debian package ${debian}`);
@@ -63,7 +43,7 @@ function launch(name, options = {}) {
 
 // Returns the terminal's visible lines without the spaces at their ends
 // and without the empty lines below the last.
-async function screen(tab) {
+export async function screen(tab) {
   const rows = await tab.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
   const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
   while (lines.length > 0 && lines[lines.length - 1] === '') {
@@ -74,7 +54,7 @@ async function screen(tab) {
 
 // Returns the median of numbers: the middle one, or the mean of the two
 // in the middle.
-function median(numbers) {
+export function median(numbers) {
   const sorted = [...numbers].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
@@ -82,7 +62,7 @@ function median(numbers) {
 
 // Waits until the screen satisfies check, at most milliseconds; fails with
 // the screen otherwise.
-async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
+export async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
   const lines = await poll(() => screen(tab), check, { milliseconds });
   if (!check(lines)) {
     assert.fail(`${what} never shown; the screen:\n${lines.join('\n')}`);
@@ -91,7 +71,7 @@ async function waitFor(tab, check, what, milliseconds = WAIT_MS) {
 }
 
 // Waits until the screen shows exactly the lines expected.
-async function waitForScreen(tab, expected) {
+export async function waitForScreen(tab, expected) {
   try {
     return await waitFor(tab, (lines) => lines.join('\n') === expected.join('\n'), 'the screen');
   } catch {
@@ -102,7 +82,7 @@ async function waitForScreen(tab, expected) {
 
 // Waits until the last lines on the screen are those given: one line, or
 // a list of them.
-function waitForLast(tab, last) {
+export function waitForLast(tab, last) {
   const expected = [last].flat();
   return waitFor(tab, (lines) => lines.slice(-expected.length).join('\n') === expected.join('\n'),
     JSON.stringify(last));
@@ -110,19 +90,19 @@ function waitForLast(tab, last) {
 
 // Waits until the screen's text, its rows joined as a line that wraps
 // joins them, holds text.
-function waitForText(tab, text) {
+export function waitForText(tab, text) {
   return waitFor(tab, (lines) => lines.join('').includes(text), JSON.stringify(text));
 }
 
 // Types text and presses Enter.
-async function enter(tab, text) {
+export async function enter(tab, text) {
   await tab.keyboard.type(text);
   await tab.keyboard.press('Enter');
 }
 
 // Names the two players of a two-player game, from the menu on.
-async function startTwoPlayers(tab) {
-  const { menu, xName, oName } = await dialogue();
+export async function startTwoPlayers(tab) {
+  const { menu, xName, oName } = TEXTS;
   await waitForScreen(tab, menu);
   await enter(tab, '2');
   await waitForLast(tab, xName);
@@ -133,9 +113,4 @@ async function startTwoPlayers(tab) {
 
 // The moves of a two-player game that Ann wins on the top row, each with
 // the turn line shown before it.
-const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));
-
-module.exports = {
-  ANN_WINS, BROWSERS, WAIT_MS, drawing, enter, launch, median, poll, screen, startTwoPlayers, waitFor, waitForLast,
-  waitForScreen, waitForText,
-};
+export const ANN_WINS = [...'14253'].map((move, number) => ({ move, turn: number % 2 ? "Bob's Turn." : "Ann's Turn." }));

@@ -14,25 +14,23 @@
 // must be at most its gate (FIRST, ROWS and READ: 0.3, 1.0 and 1.0 unless
 // told); exits 1 otherwise.
 //
-// Usage: node bench/page_speed.js [--cpu-slowdown SLOWDOWN] [--runs RUNS]
+// Usage: node bench/page_speed.mjs [--cpu-slowdown SLOWDOWN] [--runs RUNS]
 //          [--at-most FIRST,ROWS,READ] PAGE|SITE_FOLDER
-'use strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+import { launch, median } from '../tests/browsers.mjs';
+import { serve } from '../tests/site_server.mjs';
+import { barePage } from '../web/build/make_page.js';
 
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const { parseArgs } = require('node:util');
-const { launch, median } = require('../tests/browsers');
-const { serve } = require('../tests/site_server');
-
-const ROOT = path.resolve(__dirname, '..');
+const ROOT = path.resolve(import.meta.dirname, '..');
 
 // Makes the yardstick page in folder; resolves to its path.
 async function makeBarePage(folder) {
-  const { barePage } = await import('../web/build/make_page.js');
   const bare = path.join(folder, 'bare.html');
-  fs.writeFileSync(bare, await barePage(path.join(ROOT, 'web/page.html'), path.join(__dirname, 'bare_terminal.js')));
+  fs.writeFileSync(bare, await barePage(path.join(ROOT, 'web/page.html'), path.join(import.meta.dirname, 'bare_terminal.mjs')));
   return bare;
 }
 

@@ -1,13 +1,11 @@
 // Polling until a deadline, as the browser tests, the site test, the bench
 // and the WebDriver tab wait for what they expect.
-'use strict';
-
 // The longest a test waits for the screen to show what it expects.
-const WAIT_MS = 10000;
+export const WAIT_MS = 10000;
 
 // Resolves to what read() resolves to once done() is true of it, or the
 // time given (milliseconds) is up; reads again every interval.
-async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) {
+export async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) {
   const deadline = Date.now() + milliseconds;
   let value = await read();
   while (!done(value) && Date.now() < deadline) {
@@ -16,5 +14,3 @@ async function poll(read, done, { milliseconds = WAIT_MS, interval = 50 } = {}) 
   }
   return value;
 }
-
-module.exports = { WAIT_MS, poll };

@@ -1,18 +1,17 @@
-// eslint's settings for every script of the project: the page's ES modules
-// and its host's, which run in a browser, a worker or node, and the tools
-// and tests, which run in node.
-'use strict';
+// eslint's settings for every script of the project, each an ES module:
+// the page's, which run in a browser, a worker or node, and the tools,
+// tests and bench, which run in node. The one script that is not is the
+// game's host under node, which emscripten joins into the game's own.
+import js from '@eslint/js';
+import globals from 'globals';
 
-const js = require('@eslint/js');
-const globals = require('globals');
-
-module.exports = [
+export default [
   { ignores: ['build/', 'node_modules/'] },
   js.configs.recommended,
   {
     languageOptions: {
       ecmaVersion: 2024,
-      sourceType: 'commonjs',
+      sourceType: 'module',
       globals: { ...globals.node },
     },
     rules: {
@@ -25,13 +24,7 @@ module.exports = [
     },
   },
   {
-    // ES modules: everything under web/ (its package.json says so) and the
-    // tests that import the page's modules.
-    files: ['web/**/*.js', 'tests/*.mjs', 'bench/bare_terminal.js'],
-    languageOptions: { sourceType: 'module' },
-  },
-  {
-    files: ['web/page/**/*.js', 'web/site/register_service_worker.js', 'bench/bare_terminal.js'],
+    files: ['web/page/**/*.js', 'web/site/register_service_worker.js', 'bench/bare_terminal.mjs'],
     languageOptions: { globals: { ...globals.browser } },
   },
   {
@@ -49,7 +42,7 @@ module.exports = [
   },
   {
     // Functions whose text runs in the page.
-    files: ['tests/*.js', 'tests/*.mjs', 'bench/*.js'],
+    files: ['tests/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
 ];

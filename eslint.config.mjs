@@ -42,7 +42,7 @@ export default [
   },
   {
     // Functions whose text runs in the page.
-    files: ['tests/*.mjs', 'bench/*.mjs'],
+    files: ['tests/**/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
 ];

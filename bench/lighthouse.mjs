@@ -11,8 +11,8 @@
 // Usage: node bench/lighthouse.mjs SITE_FOLDER [RUNS]
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
-import { BROWSERS, median } from '../tests/browsers.mjs';
-import { serve } from '../tests/site_server.mjs';
+import { BROWSERS, median } from '../tests/browser/browsers.mjs';
+import { serve } from '../tests/browser/site_server.mjs';
 
 const [siteFolder, runs = '3'] = process.argv.slice(2);
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];

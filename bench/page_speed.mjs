@@ -21,8 +21,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { launch, median } from '../tests/browsers.mjs';
-import { serve } from '../tests/site_server.mjs';
+import { launch, median } from '../tests/browser/browsers.mjs';
+import { serve } from '../tests/browser/site_server.mjs';
 import { barePage } from '../web/build/make_page.js';
 
 const ROOT = path.resolve(import.meta.dirname, '..');

@@ -24,7 +24,7 @@ check_size() {
 play_in_chromium() {
   local report
   need node /usr/bin/chromium
-  if ! report=$(node --test-name-pattern='^a two-player game to a win' "$SOURCE_DIR/tests/browser_test.mjs" \
+  if ! report=$(node --test-name-pattern='^a two-player game to a win' "$SOURCE_DIR/tests/browser/browser_test.mjs" \
     chrome "$1" "$SCRATCH/screenshot-$2.png" 2>&1) || ! grep -qx '# pass 1' <<< "$report"; then
     fail "$1 does not play a game as it should in Chromium" "$report"
   fi

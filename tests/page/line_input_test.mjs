@@ -3,7 +3,7 @@
 // on xterm.js's own terminal without a screen (@xterm/headless), laying
 // characters out as the page's does.
 //
-// Usage: node --test tests/line_input_test.mjs
+// Usage: node --test tests/page/line_input_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { cells, openInput, screen, sent, settled, written } from './headless_input.mjs';

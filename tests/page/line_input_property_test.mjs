@@ -8,7 +8,7 @@
 // expected come from this file's own widths of each kind of character, not
 // from the page's.
 //
-// Usage: node --test tests/line_input_property_test.mjs
+// Usage: node --test tests/page/line_input_property_test.mjs
 // TICTACTOE_PROPERTY_RUNS sets the number of cases (2000), and
 // TICTACTOE_PROPERTY_SEED replays a failure's seed.
 import assert from 'node:assert/strict';

@@ -4,12 +4,12 @@
 // written after it, alike or not; and the lines typed before the game's
 // screen was there, taken by its first read.
 //
-// Usage: node --test tests/first_screen_test.mjs
+// Usage: node --test tests/page/first_screen_test.mjs
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { GameDisplay } from '../web/page/game_display.js';
-import { PlayLoop } from '../web/page/play_loop.js';
-import { TEXTS } from '../web/page/game_screen.js';
+import { GameDisplay } from '../../web/page/game_display.js';
+import { PlayLoop } from '../../web/page/play_loop.js';
+import { TEXTS } from '../../web/page/game_screen.js';
 import { openTerminal, screen } from './headless_input.mjs';
 
 const encoder = new TextEncoder();

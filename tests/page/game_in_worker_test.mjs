@@ -3,13 +3,13 @@
 // worker, a host and a screen of the test's own, against the messages that
 // the worker's side sends (web/game_worker/messages.js lists them).
 //
-// Usage: node --test tests/game_in_worker_test.mjs
+// Usage: node --test tests/page/game_in_worker_test.mjs
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import { FROM_GAME, TO_GAME, dispatch, message } from '../web/game_worker/messages.js';
-import { Games } from '../web/page/game_in_worker.js';
-import { compileGame, decodeBase64 } from '../web/game_worker/game_wasm.js';
-import { StartFailure } from '../web/page/start_failure.js';
+import { FROM_GAME, TO_GAME, dispatch, message } from '../../web/game_worker/messages.js';
+import { Games } from '../../web/page/game_in_worker.js';
+import { compileGame, decodeBase64 } from '../../web/game_worker/game_wasm.js';
+import { StartFailure } from '../../web/page/start_failure.js';
 import { resolveObjectURL } from 'node:buffer';
 import zlib from 'node:zlib';
 

@@ -3,10 +3,10 @@
 // place of the screen answers, and what a screen reader hears of the
 // game's lines, as a game's display tells them.
 //
-// Usage: node --test tests/game_screen_test.mjs
+// Usage: node --test tests/page/game_screen_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { Speech, TEXTS, promptKind, readLines, tapAnswer } from '../web/page/game_screen.js';
+import { Speech, TEXTS, promptKind, readLines, tapAnswer } from '../../web/page/game_screen.js';
 import { drawing } from './drawing.mjs';
 import { openInput, written } from './headless_input.mjs';
 

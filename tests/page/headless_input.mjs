@@ -3,8 +3,8 @@
 // and readings of what the terminal then shows: its lines, and each cell's
 // characters and width. What the node suites of the line input share.
 import xtermHeadless from '@xterm/headless';
-import { UNICODE_WIDTHS } from '../web/page/cell_width.js';
-import { GameDisplay } from '../web/page/game_display.js';
+import { UNICODE_WIDTHS } from '../../web/page/cell_width.js';
+import { GameDisplay } from '../../web/page/game_display.js';
 
 // Returns a terminal columns wide and rows high, laying characters out as
 // the page's does.

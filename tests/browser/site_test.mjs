@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
+import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import {
   ANN_WINS, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
 } from './browsers.mjs';
@@ -155,7 +155,7 @@ test('a site rebuilt from a page changed by one byte, at the same version, repla
     host = await servedCopy((folder) => {
       const page = path.join(folder, 'index.html');
       fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<title>tictactoe<', '<title>tictactoE<'));
-      execFileSync(process.execPath, [path.join(import.meta.dirname, '../web/build/make_site.js'), folder, ...siteArguments]);
+      execFileSync(process.execPath, [path.join(import.meta.dirname, '../../web/build/make_site.js'), folder, ...siteArguments]);
       assert.notEqual(worker(folder), worker(siteFolder), 'the rebuilt site has the same worker');
     }, { port: Number(new URL(tab.url()).port) });
     await tab.setOfflineMode(false);

@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { TEXTS as DIALOGUE } from '../web/page/game_screen.js';
+import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import { serve } from './site_server.mjs';
 import { withErrorWatcher } from './webdriver_tab.mjs';
 import {

@@ -3,12 +3,12 @@
 // field and the taps as the page gives them, and the wait for Enter
 // between two games.
 //
-// Usage: node --test tests/play_loop_test.mjs
+// Usage: node --test tests/page/play_loop_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { PlayLoop, failureLine } from '../web/page/play_loop.js';
-import { StartFailure } from '../web/page/start_failure.js';
-import { TEXTS } from '../web/page/game_screen.js';
+import { PlayLoop, failureLine } from '../../web/page/play_loop.js';
+import { StartFailure } from '../../web/page/start_failure.js';
+import { TEXTS } from '../../web/page/game_screen.js';
 import { drawing } from './drawing.mjs';
 import { openTerminal, screen, sent } from './headless_input.mjs';
 

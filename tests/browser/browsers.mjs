@@ -4,12 +4,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import puppeteer from 'puppeteer-core';
-import { TEXTS } from '../web/page/game_screen.js';
+import { TEXTS } from '../../web/page/game_screen.js';
 import { WAIT_MS, poll } from './poll.mjs';
 import { launchWebKit } from './webdriver_tab.mjs';
 
 export { WAIT_MS, poll };
-export { drawing } from './drawing.mjs';
+export { drawing } from '../page/drawing.mjs';
 
 // Chromium will not start as root with its sandbox, which a user's
 // browser keeps.

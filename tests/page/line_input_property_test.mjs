@@ -2,7 +2,8 @@
 // typing at its end, rubbing out anywhere, replacing a character and
 // pasting, of text drawn from ASCII, CJK, Hangul, emoji, combining marks
 // and the zero-width joiner, on terminals of random widths after prompts
-// of random lengths: the game's, or with a line that Ctrl-D sent in them. After every edit the terminal must show the prompt
+// of random lengths: the game's, or with a line that Ctrl-D sent in them.
+// After every edit the terminal must show the prompt
 // and then the field's text, each character in the cells where a terminal
 // puts it, and Enter must send exactly the field's text. The cells
 // expected come from this file's own widths of each kind of character, not
@@ -38,7 +39,8 @@ function widthOf(character) {
 // a fresh terminal columns wide fills, as cells() reads them: a character
 // of no width joins the last one of some width before it (or, with none
 // before it, stands in a cell of its own, of width 0, that takes a
-// column); one that does not fit the rest of a row starts the next.
+// column, but at the end of a full row, where it takes none and is not
+// seen); one that does not fit the rest of a row starts the next.
 function layout(text, columns) {
   const rows = [[]];
   let joined = null;
@@ -48,7 +50,12 @@ function layout(text, columns) {
       joined[0] += character;
       continue;
     }
-    if (rows[rows.length - 1].length + Math.max(width, 1) > columns) {
+    const row = rows[rows.length - 1];
+    if (width === 0 && row.length >= columns) {
+      joined = null;
+      continue;
+    }
+    if (row.length + Math.max(width, 1) > columns) {
       rows.push([]);
     }
     const cell = [character, width];

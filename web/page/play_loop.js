@@ -69,8 +69,9 @@ export class PlayLoop {
   // Plays the games' current game, whose play resolves to played, with the
   // lines typed so far, and then one game after another: when one ends,
   // Enter clears the terminal and plays the next, which starts in its
-  // worker while the end of the last is on the screen. A game that cannot start or stops with an error, or
-  // whose screen fails, ends the play with a line that says so.
+  // worker while the end of the last is on the screen. A game that cannot
+  // start or stops with an error, or whose screen fails, ends the play with
+  // a line that says so.
   async playForever(played) {
     for (;;) {
       try {

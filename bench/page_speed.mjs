@@ -73,18 +73,16 @@ function watchTheMenu() {
 
 // Opens url in a new tab with the CPU slowed down slowdown times and
 // resolves to the milliseconds from the start of its navigation to the
-// menu first shown anywhere (first), in the terminal's rows (rows), and
-// read at by the game (read; null where no game reads, as in the
-// yardstick).
-async function timeToMenu(browser, url, slowdown) {
+// menu first shown anywhere (first), in the terminal's rows (rows), and,
+// where the url has a game (game), read at by the game (read; otherwise
+// null, as for the yardstick, which is not waited on for a read).
+async function timeToMenu(browser, url, slowdown, game) {
   const tab = await browser.newPage();
   await (await tab.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   await tab.evaluateOnNewDocument(watchTheMenu);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.times.rows !== undefined && window.times.painted !== undefined,
-    { timeout: 30000 });
-  // The yardstick has no game, whose read is waited for a second at most.
-  await tab.waitForFunction(() => window.times.read !== undefined, { timeout: 1000 }).catch(() => {});
+  await tab.waitForFunction((reads) => window.times.rows !== undefined && window.times.painted !== undefined &&
+    (!reads || window.times.read !== undefined), { timeout: 30000 }, game);
   const { painted, rows, read } = await tab.evaluate(() => window.times);
   await tab.close();
   return { first: Math.min(painted ?? rows, rows), rows, read: read ?? null };
@@ -114,11 +112,11 @@ async function main() {
   const yardstick = [];
   try {
     if (site) {
-      await timeToMenu(browser, url, slowdown);
+      await timeToMenu(browser, url, slowdown, true);
     }
     for (let run = 0; run < runs; run++) {
-      game.push(await timeToMenu(browser, url, slowdown));
-      yardstick.push((await timeToMenu(browser, bare, slowdown)).rows);
+      game.push(await timeToMenu(browser, url, slowdown, true));
+      yardstick.push((await timeToMenu(browser, bare, slowdown, false)).rows);
     }
   } finally {
     await browser.close();

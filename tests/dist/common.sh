@@ -118,14 +118,21 @@ unpacked() {
   echo "$folder"
 }
 
-# Fails when a process of Wine is left running; a zombie has ended.
+# Fails when a process of Wine is left running in the prefix $1, one whose
+# environment names it as WINEPREFIX: each check runs Wine in a prefix of
+# its own, so those of other checks may run beside it. A zombie has ended.
 no_wine_left() {
-  local left
-  left=$(ps -e -o stat=,pid=,comm= | awk '$1 !~ /^Z/ && $3 ~ /^wine|\.exe$/' || true)
+  local pid left=""
+  [ -d "$1" ] || fail "no Wine prefix at $1"
+  for pid in $(ps -e -o stat=,pid=,comm= | awk '$1 !~ /^Z/ && $3 ~ /^wine|\.exe$/ { print $2 }'); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$1"; then
+      left+="$(ps -o stat=,pid=,comm= -p "$pid")"$'\n'
+    fi
+  done
   if [ -n "$left" ]; then
-    fail "Wine processes are left running" "$left"
+    fail "Wine processes are left running in $1" "$left"
   fi
-  echo "no Wine process left"
+  echo "no Wine process left in $1"
 }
 
 # Runs the check named $1 with the arguments after it.

@@ -57,7 +57,7 @@ check_wine_start() {
 # Stops the prefix, and fails if anything of Wine is left running then.
 check_wine_stop() {
   sh "$SOURCE_DIR/tests/wine_prefix.sh" stop "$wineserver"
-  no_wine_left
+  no_wine_left "$WINEPREFIX"
 }
 
 run_check "$@"

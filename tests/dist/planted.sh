@@ -46,7 +46,7 @@ check_planted() {
     fail "$expected did not fail on a game with the fault '$fault' in $file" "$log"
   fi
   if [ "$preset" = windows ]; then
-    no_wine_left
+    no_wine_left "$copy/build/windows/tests/wineprefix"
   fi
   echo "with '$fault' in $file: $(grep -E '^[0-9]+% tests passed' <<< "$log"); $expected failed"
   grep -E '^[[:space:]]+[0-9]+ - .* \(Failed\)' <<< "$log"

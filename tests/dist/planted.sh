@@ -37,8 +37,10 @@ check_planted() {
   if cmp -s "$SOURCE_DIR/$file" "$copy/$file"; then
     fail "the planted fault '$fault' changed nothing in $file"
   fi
-  (cd "$copy" && cmake --preset "$preset" "${configure[@]}" > /dev/null &&
-    cmake --build --preset "$preset" --target "${targets[@]}" > /dev/null)
+  # The build gives way to the checks beside it that play in a browser
+  # or under Wine, whose waits for the screen have limits.
+  (cd "$copy" && nice cmake --preset "$preset" "${configure[@]}" > /dev/null &&
+    nice cmake --build --preset "$preset" --target "${targets[@]}" > /dev/null)
   if log=$(cd "$copy" && ctest --preset "$preset" -R "$pattern" 2>&1); then
     fail "the $preset tests pass on a game with the fault '$fault' in $file" "$log"
   fi

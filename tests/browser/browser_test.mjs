@@ -594,7 +594,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       await enter(tab, '5');
       await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
       await enter(tab, '5');
-      await waitForLast(tab, PROMPT);
+      await waitForLast(tab, [`${PROMPT}5`, 'Please Select An Empty Position.', PROMPT]);
       await enter(tab, '0');
       await waitForScreen(tab, [...pass('    X    ', "Bob's Turn.").slice(0, -1),
         `${PROMPT}5`, 'Please Select An Empty Position.', `${PROMPT}0`,
@@ -691,8 +691,10 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         });
         for (const game of [1, 2]) {
           await startTwoPlayers(tab);
-          for (const [number, { move }] of ANN_WINS.entries()) {
-            await waitForLast(tab, PROMPT);
+          for (const [number, { move, turn }] of ANN_WINS.entries()) {
+            // The turn's own line: the last prompt stays on the screen
+            // until the game has taken the last move.
+            await waitForLast(tab, [turn, PROMPT]);
             await enter(tab, number === 1 ? '1' : move);
             if (number === 1) {
               await waitForLast(tab, [`${PROMPT}1`, 'Please Select An Empty Position.', PROMPT]);

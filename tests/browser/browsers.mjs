@@ -44,7 +44,10 @@ export function launch(name, options = {}) {
 // Returns the terminal's visible lines without the spaces at their ends
 // and without the empty lines below the last.
 export async function screen(tab) {
-  const rows = await tab.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
+  // One script in the page, which reads the rows' text there: in Firefox,
+  // $$eval's handles to the rows take ten times as long.
+  const rows = await tab.evaluate(() => Array.from(document.querySelectorAll('.xterm-rows > div'),
+    (div) => div.textContent));
   const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
   while (lines.length > 0 && lines[lines.length - 1] === '') {
     lines.pop();

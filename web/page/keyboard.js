@@ -8,8 +8,8 @@ import { tapAnswer } from './game_screen.js';
 // field the keyboard, and one on a line of the first screen painted
 // (painted, one element a line) that answers the game's first prompt, the
 // menu's first or second line, types its answer and Enter into the field
-// in place of the line half typed there, for the game to read. Returns a
-// function that stops this.
+// in place of the line half typed there, for the game to read, as an edit
+// of the field's. Returns a function that stops this.
 export function readEarlyTaps(painted, entry) {
   const tapped = (event) => {
     entry.focus();
@@ -21,6 +21,7 @@ export function readEarlyTaps(painted, entry) {
     const answer = tapAnswer('menu', rows.map((row) => row.textContent), line, 0);
     if (answer !== null) {
       entry.value = `${entry.value.replace(/[^\n]*$/, '')}${answer}\n`;
+      entry.dispatchEvent(new Event('input'));
     }
   };
   document.addEventListener('click', tapped);

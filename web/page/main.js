@@ -14,7 +14,7 @@ import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
 import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
-import { loadTerminal, openTerminal } from './terminal.js';
+import { loadTerminal, makeTerminal, openTerminal } from './terminal.js';
 
 // Returns a function that adds a line to the log element, which a screen
 // reader reads as each line comes; called with null, it empties the log.
@@ -37,11 +37,13 @@ function unpaint(terminal, painted) {
 }
 
 // Resolves once the terminal is open and the page plays games with it,
-// from the first, whose play resolves to played. The terminal opens once
-// the page has been read, its terminal's module among it, and its painted
-// screen shown: the first game's worker has started by then, and its work
-// begins before the terminal's.
+// from the first, whose play resolves to played. The terminal's module
+// loads from the start, beside the first game's worker, which has started
+// by then; the terminal is made once the page has been read and its
+// painted screen shown, and the play's first screen is written to it
+// before it opens, so that its first frame shows it.
 async function openPlay(games, played) {
+  const terminalModule = loadTerminal(TERMINAL_SCRIPT);
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
   const stopEarlyTaps = readEarlyTaps(painted, field);
@@ -50,14 +52,16 @@ async function openPlay(games, played) {
   }
   // The painted screen is shown before the terminal's work begins.
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-  const terminal = await openTerminal(document.getElementById('terminal'), await loadTerminal(TERMINAL_SCRIPT));
-  stopEarlyTaps();
+  const made = await makeTerminal(await terminalModule);
+  const { terminal } = made;
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
   const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games, firstScreen);
+  const playing = play.playForever(played);
   readEntry(field, play);
+  await openTerminal(made, document.getElementById('terminal'));
+  stopEarlyTaps();
   readTaps(terminal, play);
   takeKeyboard(field, terminal, document.getElementById('hint'));
-  const playing = play.playForever(played);
   unpaint(terminal, painted);
   return playing;
 }

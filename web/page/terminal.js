@@ -13,12 +13,16 @@ function fontSize() {
 }
 
 // Resolves to the terminal's module (xterm.js's, see xterm.js), loaded
-// from where the page has it: { file }, a file of the site's, or
-// { element }, the id of the element whose text it is, in the one-file
-// page, once the page has been read.
-export function loadTerminal({ file, element }) {
+// from where the page has it: { file }, a file of the site's, at once (the
+// page's head has asked for it already), or { element }, the id of the
+// element whose text it is, in the one-file page, once the page has been
+// read.
+export async function loadTerminal({ file, element }) {
   if (file !== undefined) {
     return import(file);
+  }
+  if (document.readyState === 'loading') {
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
   }
   const text = document.getElementById(element).textContent;
   return import(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
@@ -29,14 +33,13 @@ function turn() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-// Resolves to a terminal opened in element with the terminal's module
-// (see loadTerminal), fitting the window now and when it changes size (a
-// phone turned, its soft keyboard opened). It is made, opened and fitted in
-// steps, each a task of its own, so that none keeps the page from drawing
-// or from taking a key for long. It lays characters out as the line input
-// counts them; it takes no keys, as the keyboard goes to the page's entry
-// field.
-export async function openTerminal(element, { Terminal, FitAddon }) {
+// Resolves to a terminal made with the terminal's module (see
+// loadTerminal), in a task of its own, and not yet open, and the fit addon
+// loaded into it ({ terminal, fit }): what is written to the terminal
+// before it opens is on its first frame. It lays characters out as
+// the line input counts them; it takes no keys, as the keyboard goes to
+// the page's entry field.
+export async function makeTerminal({ Terminal, FitAddon }) {
   await turn();
   const terminal = new Terminal({
     // For the widths of characters, which it calls proposed.
@@ -52,6 +55,15 @@ export async function openTerminal(element, { Terminal, FitAddon }) {
   terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
   const fit = new FitAddon();
   terminal.loadAddon(fit);
+  return { terminal, fit };
+}
+
+// Resolves once a terminal and its fit addon (see makeTerminal) are open in element and fits
+// the window, now and when it changes size (a phone turned, its soft
+// keyboard opened). It is opened, then fitted, each in a task of its own,
+// so that neither keeps the page from drawing or from taking a key for
+// long.
+export async function openTerminal({ terminal, fit }, element) {
   await turn();
   terminal.open(element);
   await turn();
@@ -60,7 +72,6 @@ export async function openTerminal(element, { Terminal, FitAddon }) {
     terminal.options.fontSize = fontSize();
     fit.fit();
   });
-  return terminal;
 }
 
 // Returns the lines of the terminal's screen, without the spaces at their

@@ -112,7 +112,9 @@ export class Games {
     // to compile, until the first worker has compiled it.
     this.sending = message(TO_GAME, 'compile', { source });
     this.workerScript = workerScript;
-    this.scriptUrl = scriptAddress(workerScript);
+    // The address of the later games' script, made when the first of them
+    // is: each address costs the page's thread a wait on the browser.
+    this.scriptUrl = null;
     this.current = null;
   }
 
@@ -128,6 +130,7 @@ export class Games {
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
+    this.scriptUrl ??= scriptAddress(this.workerScript);
     return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module)));
   }
 

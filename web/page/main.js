@@ -36,22 +36,33 @@ function unpaint(terminal, painted) {
   terminal.write('', () => requestAnimationFrame(() => painted.remove()));
 }
 
+// Resolves once the page has been read.
+function pageRead() {
+  if (document.readyState !== 'loading') {
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+}
+
+// Resolves once the browser has drawn a frame and had a turn after it.
+function frameDrawn() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
 // Resolves once the terminal is open and the page plays games with it,
-// from the first, whose play resolves to played. The terminal's module
-// loads from the start, beside the first game's worker, which has started
-// by then; the terminal is made once the page has been read and its
-// painted screen shown, and the play's first screen is written to it
-// before it opens, so that its first frame shows it.
+// from the first, whose play resolves to played. The first game's worker
+// has started by then. The terminal's module loads as soon as it can (see
+// loadTerminal); the terminal is made once the page's painted screen is
+// shown, and the play's first screen is written to it before it opens, so
+// that its first frame shows it.
 async function openPlay(games, played) {
-  const terminalModule = loadTerminal(TERMINAL_SCRIPT);
+  const read = pageRead();
+  const shown = read.then(frameDrawn);
+  const terminalModule = loadTerminal(TERMINAL_SCRIPT, read, shown);
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
   const stopEarlyTaps = readEarlyTaps(painted, field);
-  if (document.readyState === 'loading') {
-    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
-  }
-  // The painted screen is shown before the terminal's work begins.
-  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  await shown;
   const made = await makeTerminal(await terminalModule);
   const { terminal } = made;
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));

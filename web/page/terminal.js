@@ -13,17 +13,17 @@ function fontSize() {
 }
 
 // Resolves to the terminal's module (xterm.js's, see xterm.js), loaded
-// from where the page has it: { file }, a file of the site's, at once (the
-// page's head has asked for it already), or { element }, the id of the
-// element whose text it is, in the one-file page, once the page has been
-// read.
-export async function loadTerminal({ file, element }) {
+// from where the page has it: { element }, the id of the element whose
+// text it is, in the one-file page, once read resolves (the page has been
+// read); or { file }, a file of the site's, once shown resolves (the
+// page's first screen is on the screen), so that on a slow network no
+// download comes before the page's first paint.
+export async function loadTerminal({ file, element }, read, shown) {
   if (file !== undefined) {
+    await shown;
     return import(file);
   }
-  if (document.readyState === 'loading') {
-    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
-  }
+  await read;
   const text = document.getElementById(element).textContent;
   return import(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
 }

@@ -40,10 +40,13 @@ function widthOf(character) {
 // of no width joins the last one of some width before it (or, with none
 // before it, stands in a cell of its own, of width 0, that takes a
 // column, but at the end of a full row, where it takes none and is not
-// seen); one that does not fit the rest of a row starts the next.
+// seen, and the character after it starts the next row, as the cursor
+// has gone past the row's end); one that does not fit the rest of a row
+// starts the next.
 function layout(text, columns) {
   const rows = [[]];
   let joined = null;
+  let pastTheEnd = false;
   for (const character of text) {
     const width = widthOf(character);
     if (width === 0 && joined !== null) {
@@ -51,13 +54,15 @@ function layout(text, columns) {
       continue;
     }
     const row = rows[rows.length - 1];
-    if (width === 0 && row.length >= columns) {
+    if (width === 0 && row.length >= columns && !pastTheEnd) {
       joined = null;
+      pastTheEnd = true;
       continue;
     }
-    if (row.length + Math.max(width, 1) > columns) {
+    if (pastTheEnd || row.length + Math.max(width, 1) > columns) {
       rows.push([]);
     }
+    pastTheEnd = false;
     const cell = [character, width];
     rows[rows.length - 1].push(cell, ...(width === 2 ? [['', 0]] : []));
     joined = width > 0 ? cell : null;
@@ -72,9 +77,17 @@ const character = fc.oneof(...KINDS.map(({ from, to }) => fc.integer({ min: from
   .map((codePoint) => String.fromCodePoint(codePoint));
 const text = fc.array(character, { minLength: 1, maxLength: 8 }).map((characters) => characters.join(''));
 
-// An edit of the field's characters: what it does to them.
+// Edits of the field's characters, each with what it does to them.
+const typing = (typed) => ({ name: `type ${JSON.stringify(typed)}`, apply: (field) => [...field, ...typed] });
+const pasting = (at, pasted) => ({
+  name: `paste ${JSON.stringify(pasted)} at ${at}`,
+  apply: (field) => {
+    const index = at % (field.length + 1);
+    return [...field.slice(0, index), ...pasted, ...field.slice(index)];
+  },
+});
 const edit = fc.oneof(
-  text.map((typed) => ({ name: `type ${JSON.stringify(typed)}`, apply: (field) => [...field, ...typed] })),
+  text.map(typing),
   fc.nat().map((at) => ({
     name: `rub out at ${at}`,
     apply: (field) => field.filter((_, index) => index !== at % Math.max(field.length, 1)),
@@ -83,13 +96,7 @@ const edit = fc.oneof(
     name: `replace at ${at} by ${JSON.stringify(typed)}`,
     apply: (field) => field.map((old, index) => (index === at % Math.max(field.length, 1) ? typed : old)),
   })),
-  fc.tuple(fc.nat(), text).map(([at, pasted]) => ({
-    name: `paste ${JSON.stringify(pasted)} at ${at}`,
-    apply: (field) => {
-      const index = at % (field.length + 1);
-      return [...field.slice(0, index), ...pasted, ...field.slice(index)];
-    },
-  })),
+  fc.tuple(fc.nat(), text).map(([at, pasted]) => pasting(at, pasted)),
 );
 edit.toString = () => 'edit';
 
@@ -127,5 +134,12 @@ test('every edit of the field shows the prompt and the field\'s text where a ter
       field.value = `${line}\n`;
       input.edited();
       assert.equal(sent(input), `${line}\n`);
-    }), { numRuns: runs, verbose: true, ...seed });
+    }), {
+      numRuns: runs,
+      verbose: true,
+      // A case once found: marks of no width fill a row, one more goes
+      // past its end, and the next starts a row.
+      examples: [[{ columns: 4, prompt: '\u200b\u0300\u200b', edits: [typing('\u200b\u0300'), pasting(0, '\u200b')] }]],
+      ...seed,
+    });
   });

@@ -4,9 +4,10 @@
 // runs in each of the four categories. Prints each category's score and
 // the audits that lost it points, the medians of the page's timings (its
 // first and largest paint, its total blocking time, its layout shift and
-// its speed index) and the long tasks of the run nearest the median;
-// exits 1 when a category scores below 95, as one audit on a shared
-// machine is noisy (100 is the goal).
+// its speed index), the long tasks of the run nearest the median and the
+// host's speed in each run (Lighthouse's benchmark index); exits 1 when a
+// category scores below 95, as one audit on a shared machine is noisy
+// (100 is the goal).
 //
 // Usage: node bench/lighthouse.mjs SITE_FOLDER [RUNS]
 import * as chromeLauncher from 'chrome-launcher';
@@ -83,6 +84,10 @@ async function main() {
   const scores = reports.map((report) => report.categories.performance.score);
   const nearest = scores.indexOf([...scores].sort()[Math.floor(scores.length / 2)]);
   console.log(timings(reports, reports[nearest]).join('\n'));
+  // Lighthouse's 4x is set for a desktop of 1500-2000: on a slower host,
+  // the same page blocks longer.
+  console.log(`the host's CPU, Lighthouse's benchmark index: ${
+    reports.map((report) => report.environment.benchmarkIndex.toFixed(0)).join(' ')} (its 4x is set for 1500-2000)`);
   process.exitCode = failed ? 1 : 0;
 }
 

@@ -1,10 +1,10 @@
 // Plays the one-file page in a real browser, headless, as a person does:
-// opened from disk with every other request refused, played by keyboard,
-// and read off the terminal's visible screen. Given the site's folder
-// instead, it plays the site served by a host of its own on 127.0.0.1,
-// with every request to another host refused: there, only the cases that
-// depend on how the page loads run, as the rest test the same page and
-// script.
+// opened from disk (one case refusing every other request), played by
+// keyboard, and read off the terminal's visible screen. Given the site's
+// folder instead, it plays the site served by a host of its own on
+// 127.0.0.1 (that case refusing every request to another host): there,
+// only the cases that depend on how the page loads run, as the rest test
+// the same page and script.
 //
 // WebKit, Safari's engine, is driven through WebDriver (webdriver_tab.mjs),
 // which sees no request of the page and runs no script of the test's
@@ -98,11 +98,13 @@ const PHONE = {
 };
 
 // Opens the page in a new tab of the given size, or as the phone given,
-// keeping the page's errors; where the browser shows the page's requests,
-// refuses every one but the page's own. A function given as prepare runs
-// in the page before its own scripts. Returns the tab and the list of
-// refused requests.
-async function openPage(width = 1024, height = 768, phone = null, prepare = null) {
+// keeping the page's errors. With refusing, where the browser shows the
+// page's requests, it refuses every one but the page's own: only the test
+// of those asks, as Puppeteer's holding of requests now and then never lets
+// a worker's go (its issue 4208), and the site's game's worker fetches the
+// WebAssembly. A function given as prepare runs in the page before its own
+// scripts. Returns the tab and the list of refused requests.
+async function openPage(width = 1024, height = 768, phone = null, prepare = null, refusing = false) {
   const tab = await browser.newPage();
   if (phone) {
     await tab.emulate(phone);
@@ -120,6 +122,8 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
         errors.push(`console: ${message.text()}`);
       }
     });
+  }
+  if (!WEBDRIVER && refusing) {
     await tab.setRequestInterception(true);
     tab.on('request', (request) => {
       const url = request.url();
@@ -552,7 +556,7 @@ test('the menu painted by the page\'s HTML stands where the terminal then shows 
 
 test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS || UNTIMED },
   async () => {
-    const { tab, refused } = await openPage();
+    const { tab, refused } = await openPage(undefined, undefined, null, null, true);
     await startTwoPlayers(tab);
     await enter(tab, '5');
     await waitForScreen(tab, pass('    X    ', "Bob's Turn."));

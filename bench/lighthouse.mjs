@@ -1,11 +1,12 @@
 // Audits the site with Lighthouse in its default mobile profile (a phone
-// on a slow 4G line with a CPU 4x slower), served with gzip on 127.0.0.1 as
+// on a slow 4G line with a CPU 4x slower than a desktop whose benchmark
+// index is 1500, less on a slower host), served with gzip on 127.0.0.1 as
 // a host serves it, in the system's Chromium: the median score of RUNS
 // runs in each of the four categories. Prints each category's score and
 // the audits that lost it points, the medians of the page's timings (its
 // first and largest paint, its total blocking time, its layout shift and
-// its speed index), the long tasks of the run nearest the median and the
-// host's speed in each run (Lighthouse's benchmark index); exits 1 when a
+// its speed index), the long tasks of the run nearest the median and each
+// run's CPU slowdown and host's benchmark index; exits 1 when a
 // category scores below 95, as one audit on a shared machine is noisy
 // (100 is the goal).
 //
@@ -22,16 +23,28 @@ const FLOOR = 95;
 const TIMINGS = { 'first-contentful-paint': 'ms', 'largest-contentful-paint': 'ms', 'total-blocking-time': 'ms',
   'cumulative-layout-shift': '', 'speed-index': 'ms' };
 
+// Lighthouse's CPU slowdown, 4x, is set for a desktop whose benchmark index
+// is 1500 to 2000. On a slower host (a shared machine's index moves between
+// about 800 and 1700 from one minute to the next) the slowdown is scaled
+// down in proportion, so that the phone audited stays the same.
+const CALIBRATED_INDEX = 1500;
+
+// Returns the CPU slowdown for a host of benchmark index.
+function slowdownFor(index) {
+  return 4 * Math.min(1, index / CALIBRATED_INDEX);
+}
+
 // Resolves to the report of one run of Lighthouse on url, in a Chromium
-// of its own.
-async function audit(url) {
+// of its own, with the CPU slowdown given.
+async function audit(url, slowdown) {
   const { executablePath, options } = BROWSERS.chrome;
   const chrome = await chromeLauncher.launch({
     chromePath: executablePath,
     chromeFlags: ['--headless=new', ...options.args],
   });
   try {
-    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error' });
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error' },
+      { extends: 'lighthouse:default', settings: { throttling: { cpuSlowdownMultiplier: slowdown } } });
     return lhr;
   } finally {
     await chrome.kill();
@@ -63,8 +76,12 @@ async function main() {
   const host = await serve(siteFolder, { gzip: true });
   const reports = [];
   try {
+    // A first run, not reported, measures the host; each run after it
+    // takes its slowdown from the one before.
+    let index = (await audit(host.url, 4)).environment.benchmarkIndex;
     for (let run = 0; run < Number(runs); run++) {
-      reports.push(await audit(host.url));
+      reports.push(await audit(host.url, slowdownFor(index)));
+      index = reports.at(-1).environment.benchmarkIndex;
     }
   } finally {
     await host.close();
@@ -84,10 +101,10 @@ async function main() {
   const scores = reports.map((report) => report.categories.performance.score);
   const nearest = scores.indexOf([...scores].sort()[Math.floor(scores.length / 2)]);
   console.log(timings(reports, reports[nearest]).join('\n'));
-  // Lighthouse's 4x is set for a desktop of 1500-2000: on a slower host,
-  // the same page blocks longer.
-  console.log(`the host's CPU, Lighthouse's benchmark index: ${
-    reports.map((report) => report.environment.benchmarkIndex.toFixed(0)).join(' ')} (its 4x is set for 1500-2000)`);
+  console.log(`the CPU slowdown of each run: ${reports.map((report) =>
+    report.configSettings.throttling.cpuSlowdownMultiplier.toFixed(2)).join(' ')}, from the host's benchmark index ` +
+    `before it (4x at ${CALIBRATED_INDEX} or more); the index in each: ${
+      reports.map((report) => report.environment.benchmarkIndex.toFixed(0)).join(' ')}`);
   process.exitCode = failed ? 1 : 0;
 }
 

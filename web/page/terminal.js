@@ -36,9 +36,9 @@ function turn() {
 // Resolves to a terminal made with the terminal's module (see
 // loadTerminal), in a task of its own, and not yet open, and the fit addon
 // loaded into it ({ terminal, fit }): what is written to the terminal
-// before it opens is on its first frame. It lays characters out as
-// the line input counts them; it takes no keys, as the keyboard goes to
-// the page's entry field.
+// before it opens is on its first frame. It lays characters out as the
+// line input counts them; it takes no keys, as the keyboard goes to the
+// page's entry field.
 export async function makeTerminal({ Terminal, FitAddon }) {
   await turn();
   const terminal = new Terminal({
@@ -58,11 +58,11 @@ export async function makeTerminal({ Terminal, FitAddon }) {
   return { terminal, fit };
 }
 
-// Resolves once a terminal and its fit addon (see makeTerminal) are open in element and fits
-// the window, now and when it changes size (a phone turned, its soft
-// keyboard opened). It is opened, then fitted, each in a task of its own,
-// so that neither keeps the page from drawing or from taking a key for
-// long.
+// Resolves once a terminal and its fit addon (see makeTerminal) are open
+// in element, fitting the window now and when it changes size (a phone
+// turned, its soft keyboard opened). It is opened, then fitted, each in a
+// task of its own, so that neither keeps the page from drawing or from
+// taking a key for long.
 export async function openTerminal({ terminal, fit }, element) {
   await turn();
   terminal.open(element);

@@ -10,15 +10,15 @@ import { FROM_GAME, TO_GAME, dispatch, message } from '../../web/game_worker/mes
 import { Games } from '../../web/page/game_in_worker.js';
 import { compileGame, decodeBase64 } from '../../web/game_worker/game_wasm.js';
 import { StartFailure } from '../../web/page/start_failure.js';
-import { resolveObjectURL } from 'node:buffer';
 import zlib from 'node:zlib';
 
 // A worker as the page makes one, from the address of its script: it keeps
 // what it is sent and whether it was stopped, and the test sends what the
 // worker's side would.
 class TestWorker {
-  constructor(url) {
+  constructor(url, { name }) {
     this.url = url;
+    this.name = name;
     this.posted = [];
     this.terminated = false;
     TestWorker.made.push(this);
@@ -53,17 +53,15 @@ const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 function firstGame() {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const games = new Games(WASM.source, 'the worker\'s script');
+  const games = new Games(WASM.source, 'blob:the-script');
   const game = games.first();
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
 }
 
-// Resolves to the text of the script at the blob: address url; fails
-// unless it is of JavaScript's type.
-function scriptAt(url) {
-  const script = resolveObjectURL(url);
-  assert.equal(script.type, 'text/javascript');
-  return script.text();
+// Returns the messages that a worker's name holds, as the worker reads
+// them, and the address of its script.
+function firstMessages({ name, url }) {
+  return [name === '' ? [] : JSON.parse(name), url];
 }
 
 // A screen that notes what the game writes, and answers each read with the
@@ -88,15 +86,13 @@ function failure(promise) {
   return promise.then(() => null, (error) => error);
 }
 
-test('the first game starts at once: a worker of the game\'s script, which holds the WebAssembly to compile and main',
-  async () => {
-    const { games, game, worker } = firstGame();
-    assert.equal(games.current, game);
-    assert.equal(await scriptAt(worker.url),
-      `globalThis.FIRST_MESSAGES = ${JSON.stringify([{ kind: 'compile', ...WASM }, { kind: 'main' }])};\n` +
-      'the worker\'s script');
-    assert.deepEqual(worker.posted, []);
-  });
+test('the first game starts at once: a worker of the game\'s script, whose name holds the WebAssembly to ' +
+  'compile and main', () => {
+  const { games, game, worker } = firstGame();
+  assert.equal(games.current, game);
+  assert.deepEqual(firstMessages(worker), [[{ kind: 'compile', ...WASM }, { kind: 'main' }], 'blob:the-script']);
+  assert.deepEqual(worker.posted, []);
+});
 
 test('each game is the games\' current one, in a worker of its own; those after the first get its compiled module',
   async () => {
@@ -110,7 +106,7 @@ test('each game is the games\' current one, in a worker of its own; those after 
     assert.deepEqual(TestWorker.made.slice(1).map((made) => made.posted), [[{ kind: 'compile', ...WASM }],
       [{ kind: 'start', module: 'the module' }]]);
     assert.equal(games.current, third);
-    assert.equal(await scriptAt(third.worker.url), 'globalThis.FIRST_MESSAGES = [];\nthe worker\'s script');
+    assert.deepEqual(firstMessages(third.worker), [[], 'blob:the-script']);
     third.play();
     assert.deepEqual(third.worker.posted.at(-1), { kind: 'main' });
     // A later game's worker that compiled the WebAssembly gives its module

@@ -1,8 +1,8 @@
 // Makes a page of the game from page.html: xterm.js's CSS, and the page's
 // code (web/page/main.js and what it imports) bundled by esbuild into one
-// script, with the licences of the packages that it holds. The page's
-// script holds the script of the game's worker (web/game_worker/main.js
-// and the game's JavaScript, bundled too); the terminal's module
+// script, with the licences of the packages that it holds. The script of
+// the game's worker (web/game_worker/main.js and the game's JavaScript) is
+// bundled too, and the one-file page's script holds it; the terminal's module
 // (web/page/xterm.js: xterm.js and its fit addon) is bundled apart, for the
 // page to import. The one-file page holds the game's WebAssembly as well,
 // compressed with gzip, and the terminal's module's text, and leaves
@@ -11,8 +11,9 @@
 // as soon as it is open. Given SITE_WASM, the name of the
 // WebAssembly's file in the site, it makes the site's page instead: the
 // page's parts marked for the site kept, the WebAssembly fetched from that
-// file, the terminal's module in a file of its own beside the page
-// (xterm.js), and the service worker registered.
+// file, the terminal's module and the game's worker's script in files of
+// their own beside the page (xterm.js, game-worker.js), and the service
+// worker registered.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]
 //
@@ -34,6 +35,8 @@ const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
 // The file of the site that holds xterm.js and its fit addon, which the
 // page imports.
 const XTERM_FILE = 'xterm.js';
+// The file of the site that holds the script of the game's worker.
+const WORKER_FILE = 'game-worker.js';
 // The element of the one-file page that holds the text of that module.
 const TERMINAL_ELEMENT = 'terminal-module';
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
@@ -110,7 +113,9 @@ async function main() {
   const terminal = await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES));
   const provided = {
     'tictactoe:game-wasm': { contents: `export default ${JSON.stringify(wasm)};` },
-    'tictactoe:game-worker': { contents: `export default ${JSON.stringify(worker)};` },
+    'tictactoe:game-worker': {
+      contents: `export default ${JSON.stringify(site === undefined ? { text: worker } : { file: `./${WORKER_FILE}` })};`,
+    },
     'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
     'tictactoe:terminal-script': {
       contents: `export default ${JSON.stringify(site === undefined ? { element: TERMINAL_ELEMENT } : { file: `./${XTERM_FILE}` })};`,
@@ -127,6 +132,7 @@ async function main() {
   fs.writeFileSync(output, fill(kept(template, site !== undefined), parts));
   if (site !== undefined) {
     fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE), terminal);
+    fs.writeFileSync(path.join(path.dirname(output), WORKER_FILE), worker);
   }
 }
 

@@ -83,8 +83,9 @@ const HANDLERS = {
   },
 };
 
-// The messages that the script was made with come first.
-for (const data of globalThis.FIRST_MESSAGES) {
+// The messages that the worker's name holds, where the page gave it any,
+// come first.
+for (const data of self.name === '' ? [] : JSON.parse(self.name)) {
   dispatch(TO_GAME, HANDLERS, data);
 }
 addEventListener('message', ({ data }) => dispatch(TO_GAME, HANDLERS, data));

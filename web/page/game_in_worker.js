@@ -10,8 +10,8 @@ import { StartFailure } from './start_failure.js';
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
   // once, and sends it the game's WebAssembly (sending, the message that
-  // sends it: compile or start), unless begun: the script holds that
-  // message and main already. The module that the worker compiled goes to
+  // sends it: compile or start), unless begun: the worker's name holds
+  // that message and main. The module that the worker compiled goes to
   // compiled.
   constructor(sending, scriptUrl, compiled, begun = false) {
     this.begun = begun;
@@ -36,7 +36,10 @@ export class GameInWorker {
       },
       error: ({ why }) => this.fail(new Error(why)),
     };
-    this.worker = new Worker(scriptUrl);
+    // A worker has its name before any message: a begun game's holds the
+    // messages that start it (web/game_worker/main.js).
+    const name = begun ? JSON.stringify([sending, message(TO_GAME, 'main')]) : '';
+    this.worker = new Worker(scriptUrl, { name });
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -92,45 +95,32 @@ export class GameInWorker {
   }
 }
 
-// Returns the address of a script of text, after the messages given (of
-// TO_GAME's kinds), which the game's worker takes before any that the page
-// sends it.
-function scriptAddress(text, messages = []) {
-  const first = `globalThis.FIRST_MESSAGES = ${JSON.stringify(messages)};\n`;
-  return URL.createObjectURL(new Blob([first, text], { type: 'text/javascript' }));
-}
-
 // The games of one visit to the page: the game in play (current), and
 // the game's WebAssembly, compiled by the first game's worker and kept for
 // the later games.
 export class Games {
-  // Makes games in workers that run the script of the game's worker
-  // (workerScript, its text), from source, where the game's WebAssembly is
-  // (see web/game_worker/game_wasm.js).
-  constructor(source, workerScript) {
+  // Makes games in workers that run the script of the game's worker at
+  // scriptUrl, from source, where the game's WebAssembly is (see
+  // web/game_worker/game_wasm.js).
+  constructor(source, scriptUrl) {
     // The message that sends a game's worker the WebAssembly: where it is,
     // to compile, until the first worker has compiled it.
     this.sending = message(TO_GAME, 'compile', { source });
-    this.workerScript = workerScript;
-    // The address of the later games' script, made when the first of them
-    // is: each address costs the page's thread a wait on the browser.
-    this.scriptUrl = null;
+    this.scriptUrl = scriptUrl;
     this.current = null;
   }
 
-  // Starts the first game at once, playing: its worker's script holds the
+  // Starts the first game at once, playing: its worker's name holds the
   // messages that start it, as a message sent to a worker that starts
   // waits for the page's thread, which is busy with the page's start.
   // Returns it.
   first() {
-    const begun = scriptAddress(this.workerScript, [this.sending, message(TO_GAME, 'main')]);
-    return this.made(new GameInWorker(this.sending, begun, (module) => this.compiled(module), true));
+    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), true));
   }
 
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    this.scriptUrl ??= scriptAddress(this.workerScript);
     return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module)));
   }
 

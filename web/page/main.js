@@ -14,7 +14,7 @@ import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
 import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop } from './play_loop.js';
-import { loadTerminal, makeTerminal, openTerminal } from './terminal.js';
+import { loadTerminal, makeTerminal, openTerminal, turn } from './terminal.js';
 
 // Returns a function that adds a line to the log element, which a screen
 // reader reads as each line comes; called with null, it empties the log.
@@ -70,6 +70,9 @@ async function openPlay(games, played) {
   const playing = play.playForever(played);
   readEntry(field, play);
   await openTerminal(made, document.getElementById('terminal'));
+  // The keyboard moves in a task of its own: the terminal draws its cursor
+  // as it takes the focus, which is as long as the fitting.
+  await turn();
   stopEarlyTaps();
   readTaps(terminal, play);
   takeKeyboard(field, terminal, document.getElementById('hint'));

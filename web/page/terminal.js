@@ -29,7 +29,7 @@ export async function loadTerminal({ file, element }, read, shown) {
 }
 
 // Resolves once the browser has had a turn, to draw or to take an event.
-function turn() {
+export function turn() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 

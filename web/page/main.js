@@ -51,18 +51,15 @@ function frameDrawn() {
 
 // Resolves once the terminal is open and the page plays games with it,
 // from the first, whose play resolves to played. The first game's worker
-// has started by then. The terminal's module loads as soon as it can (see
-// loadTerminal); the terminal is made once the page's painted screen is
-// shown, and the play's first screen is written to it before it opens, so
+// has started by then. The terminal's module loads once the page's
+// painted screen is shown (see loadTerminal), and the terminal is made
+// with it; the play's first screen is written to it before it opens, so
 // that its first frame shows it.
 async function openPlay(games, played) {
-  const read = pageRead();
-  const shown = read.then(frameDrawn);
-  const terminalModule = loadTerminal(TERMINAL_SCRIPT, read, shown);
+  const terminalModule = loadTerminal(TERMINAL_SCRIPT, pageRead().then(frameDrawn));
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
   const stopEarlyTaps = readEarlyTaps(painted, field);
-  await shown;
   const made = await makeTerminal(await terminalModule);
   const { terminal } = made;
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));

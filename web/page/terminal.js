@@ -13,17 +13,16 @@ function fontSize() {
 }
 
 // Resolves to the terminal's module (xterm.js's, see xterm.js), loaded
-// from where the page has it: { element }, the id of the element whose
-// text it is, in the one-file page, once read resolves (the page has been
-// read); or { file }, a file of the site's, once shown resolves (the
-// page's first screen is on the screen), so that on a slow network no
-// download comes before the page's first paint.
-export async function loadTerminal({ file, element }, read, shown) {
+// once shown resolves (the page's first screen is on the screen) from where
+// the page has it: { element }, the id of the element whose text it is, in
+// the one-file page, or { file }, a file of the site's. On a slow network
+// no download comes before the page's first paint, and the page's thread
+// is free for the first paint and the game's first read.
+export async function loadTerminal({ file, element }, shown) {
+  await shown;
   if (file !== undefined) {
-    await shown;
     return import(file);
   }
-  await read;
   const text = document.getElementById(element).textContent;
   return import(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
 }

@@ -45,9 +45,6 @@ export function takeKeyboard(entry, terminal, hint) {
   };
   entry.addEventListener('keydown', hide, { once: true });
   entry.addEventListener('input', hide, { once: true });
-  // The terminal draws its cursor once it has had the focus, which it
-  // hands on to the entry field at once.
-  terminal.focus();
   entry.focus();
 }
 

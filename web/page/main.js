@@ -67,8 +67,8 @@ async function openPlay(games, played) {
   const playing = play.playForever(played);
   readEntry(field, play);
   await openTerminal(made, document.getElementById('terminal'));
-  // The keyboard moves in a task of its own: the terminal draws its cursor
-  // as it takes the focus, which is as long as the fitting.
+  // The taps and the keyboard go to the play in a task of their own, as
+  // the fitting's task is long enough on a phone.
   await turn();
   stopEarlyTaps();
   readTaps(terminal, play);

@@ -50,6 +50,10 @@ export async function makeTerminal({ Terminal, FitAddon }) {
     disableStdin: true,
     fontSize: fontSize(),
   });
+  // CSI ? 47 l: the normal screen, which the terminal is on already.
+  // xterm.js draws no cursor until the screen has been chosen so, or the
+  // terminal has had the focus, which the page's entry field keeps.
+  terminal.write('\x1b[?47l');
   terminal.unicode.register(UNICODE_WIDTHS);
   terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
   const fit = new FitAddon();

@@ -729,9 +729,11 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
           await tab.waitForFunction(() => document.querySelector('.xterm-screen')
             .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
           await waitForScreen(tab, MENU);
-          // WebKit's window keeps a width of its own below some size.
+          // WebKit's window keeps a width of its own below some size. The
+          // screen may fit a wider window before the page has refitted it.
           if (await tab.evaluate(() => document.documentElement.clientWidth) === width) {
-            assert.equal(await fontPixels(tab), pixels, `the text's size in a window ${width} pixels wide`);
+            assert.equal(await poll(() => fontPixels(tab), (size) => size === pixels), pixels,
+              `the text's size in a window ${width} pixels wide`);
           }
         }
       });

@@ -14,9 +14,11 @@ set(release_version ${PROJECT_VERSION})
 set(release_source_tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
 set(release_deb_amd64 ${PROJECT_NAME}_${PROJECT_VERSION}_amd64.deb)
 set(release_deb_arm64 ${PROJECT_NAME}_${PROJECT_VERSION}_arm64.deb)
+set(release_deb_armhf ${PROJECT_NAME}_${PROJECT_VERSION}_armhf.deb)
 set(release_rpm_x86_64 ${PROJECT_NAME}-${PROJECT_VERSION}-1.x86_64.rpm)
 set(release_portable_x86_64 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-x86_64.tar.gz)
 set(release_portable_aarch64 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-aarch64.tar.gz)
+set(release_portable_armv7 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-armv7.tar.gz)
 set(release_windows_zip ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip)
 set(release_windows_msi ${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 set(release_web_page ${PROJECT_NAME}-${PROJECT_VERSION}-web.html)
@@ -31,6 +33,9 @@ set(release_winget_manifests ${release_winget_id}.yaml ${release_winget_id}.inst
 set(release_scoop_manifest ${PROJECT_NAME}.json)
 set(release_homebrew_formula ${PROJECT_NAME}.rb)
 set(release_download_url ${TICTACTOE_DOWNLOAD_URL})
+# The package repositories, one folder for every version, beside the
+# versions' folders.
+set(release_repository_url ${TICTACTOE_DOWNLOAD_URL}repo/)
 set(release_homepage ${TICTACTOE_URL})
 set(release_description ${PROJECT_DESCRIPTION})
 set(release_publisher "The tictactoe authors")
@@ -41,9 +46,9 @@ string(UUID release_msi_product_code NAMESPACE ${release_msi_upgrade_code} NAME 
        TYPE SHA1 UPPER)
 
 set(release_variables
-    name version source_tarball deb_amd64 deb_arm64 rpm_x86_64 portable_x86_64 portable_aarch64 windows_zip
-    windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
-    homebrew_formula download_url homepage description publisher msi_upgrade_code msi_product_code)
+    name version source_tarball deb_amd64 deb_arm64 deb_armhf rpm_x86_64 portable_x86_64 portable_aarch64
+    portable_armv7 windows_zip windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
+    homebrew_formula download_url repository_url homepage description publisher msi_upgrade_code msi_product_code)
 set(release_script "# The names of the release's files, written by cmake/ReleaseFiles.cmake.\n")
 foreach(variable ${release_variables})
   string(TOUPPER "release_${variable}" shell_variable)

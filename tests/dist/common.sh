@@ -64,6 +64,16 @@ play_one_game() {
   echo "played: $*"
 }
 
+# Prints the command that runs a program of the Debian architecture $1
+# (arm64 or armhf) under qemu, with the cross compiler's libraries.
+qemu_for() {
+  case "$1" in
+    arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
+    armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf" ;;
+    *) fail "no qemu for the architecture $1" ;;
+  esac
+}
+
 # Fails if man warns of anything in the manual page $1.
 manual_page_clean() {
   local warnings

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks of the Debian packages for amd64 and arm64.
-# Usage: deb.sh contents ARCH | lintian ARCH | install | play | manual | purge | qemu
+# Checks of the Debian packages for amd64, arm64 and armhf.
+# Usage: deb.sh contents ARCH | lintian ARCH | install | play | manual | purge | qemu ARCH
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -66,11 +66,13 @@ check_purge() {
   nothing_left "$SCRATCH/deb-files"
 }
 
-# The arm64 game, unpacked, played under qemu with the cross libraries.
+# The game for the ARM architecture $1 (arm64 or armhf), unpacked, played
+# under qemu with the cross libraries.
 check_qemu() {
   need qemu-aarch64
-  play_one_game qemu-aarch64 -L /usr/aarch64-linux-gnu \
-    "$(unpacked "$RELEASE_DEB_ARM64")/usr/games/$name"
+  local file="RELEASE_DEB_${1^^}" qemu
+  read -ra qemu <<< "$(qemu_for "$1")"
+  play_one_game "${qemu[@]}" "$(unpacked "${!file}")/usr/games/$name"
 }
 
 run_check "$@"

@@ -12,12 +12,12 @@ check_unpack() {
   local to="$SCRATCH/unpacked" file
   rm -rf "$to"
   mkdir -p "$to"
-  for file in "$RELEASE_DEB_AMD64" "$RELEASE_DEB_ARM64"; do
+  for file in "$RELEASE_DEB_AMD64" "$RELEASE_DEB_ARM64" "$RELEASE_DEB_ARMHF"; do
     dpkg-deb -x "$DIST/$file" "$to/$file"
   done
   mkdir "$to/$RELEASE_RPM_X86_64"
   (cd "$to/$RELEASE_RPM_X86_64" && rpm2cpio "$DIST/$RELEASE_RPM_X86_64" | cpio -idm --quiet)
-  for file in "$RELEASE_PORTABLE_X86_64" "$RELEASE_PORTABLE_AARCH64"; do
+  for file in "$RELEASE_PORTABLE_X86_64" "$RELEASE_PORTABLE_AARCH64" "$RELEASE_PORTABLE_ARMV7"; do
     mkdir "$to/$file"
     tar -xzf "$DIST/$file" -C "$to/$file"
   done
@@ -34,7 +34,7 @@ check_nobody_setup() {
   local folder
   folder=$(mktemp -d "${TMPDIR:-/tmp}/$name-release-checks.XXXXXX")
   chmod 755 "$folder"
-  cp "$DIST/$RELEASE_DEB_AMD64" "$DIST/$RELEASE_DEB_ARM64" "$DIST/$RELEASE_RPM_X86_64" \
+  cp "$DIST/$RELEASE_DEB_AMD64" "$DIST/$RELEASE_DEB_ARM64" "$DIST/$RELEASE_DEB_ARMHF" "$DIST/$RELEASE_RPM_X86_64" \
     "$SOURCE_DIR/rpmlint.toml" "$folder/"
   chmod 644 "$folder"/*
   echo "$folder" > "$SCRATCH/nobody-folder"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the portable tarballs: the game in them is static and plays
 # with nothing of a Linux but its kernel.
-# Usage: portable.sh contents ARCH | static ARCH | manual ARCH | empty-root | qemu
+# Usage: portable.sh contents ARCH | static ARCH | manual ARCH | empty-root | qemu ARCH
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -49,10 +49,15 @@ check_empty_root() {
   play_one_game chroot "$root" "/$name"
 }
 
-# The arm64 game under qemu with no ARM libraries to be found.
+# The game for the ARM processor $1 (aarch64 or armv7) under qemu with no
+# ARM libraries to be found.
 check_qemu() {
   need qemu-aarch64
-  play_one_game env -u QEMU_LD_PREFIX qemu-aarch64 "$(prefix aarch64)/bin/$name"
+  local qemu="qemu-aarch64"
+  if [ "$1" = armv7 ]; then
+    qemu="qemu-arm"
+  fi
+  play_one_game env -u QEMU_LD_PREFIX "$qemu" "$(prefix "$1")/bin/$name"
 }
 
 run_check "$@"

@@ -283,15 +283,26 @@ test('a host that holds xterm.js back: the menu is painted at once, stays until 
     assert.deepEqual((await page.evaluate(() => window.rowsWhenUnpainted)).slice(0, 3), DIALOGUE.menu, 'the terminal\'s rows then');
   }));
 
-test('a host that holds xterm.js back: a tap on the painted menu\'s second line chooses two players',
-  () => onCopy(TERMINAL_HELD, async (page) => {
+// Taps on the painted screen before the terminal is open: on the menu's
+// second line, which chooses two players, and below the menu's lines,
+// which types nothing, and the menu then takes the 2 typed. Each tap falls
+// on a row's height below the top of the painted screen's row given.
+for (const { where, row, typed } of [
+  { where: 'on the painted menu\'s second line chooses two players', row: 1, typed: '' },
+  { where: 'off the painted menu\'s lines types nothing, and the menu still waits', row: 4, typed: '2' },
+]) {
+  test(`a host that holds xterm.js back: a tap ${where}`, () => onCopy(TERMINAL_HELD, async (page) => {
     await paintedLines(page);
-    const { x, y } = await page.$eval('#first-screen > div:nth-child(2)', (row) => {
-      const { left, top, height } = row.getBoundingClientRect();
-      return { x: left + 30, y: top + height / 2 };
-    });
+    const { x, y } = await page.$eval('#first-screen > div', (first, rows) => {
+      const { left, top, height } = first.getBoundingClientRect();
+      return { x: left + 30, y: top + (rows + 0.5) * height };
+    }, row);
     await page.mouse.click(x, y);
+    if (typed !== '') {
+      await enter(page, typed);
+    }
     await waitForScreen(page, [...DIALOGUE.menu, '2', DIALOGUE.xName]);
     await enter(page, 'Ann');
     await waitForLast(page, DIALOGUE.oName);
   }));
+}

@@ -22,6 +22,8 @@ served="$work/served"
 address=""
 client=""
 server=""
+# "no" where the check installs nothing, and so has nothing to remove.
+installs=yes
 
 # The two throwaway key pairs: "good", which signs the release's
 # repositories and which the clients trust, and "other", which they do not.
@@ -119,11 +121,13 @@ serve() {
   address="http://127.0.0.1:$port/repo"
 }
 
-# Stops the server and leaves nothing of the client's installed on this
-# machine, when the check ends.
+# Stops the server and, where the check installs, leaves nothing of the
+# client's installed on this machine, when the check ends.
 stop() {
   kill "$server" 2> /dev/null || true
-  "${client}_cleanup"
+  if [ "$installs" = yes ]; then
+    "${client}_cleanup"
+  fi
 }
 
 # Serves the repository folder $1 as "repo", in place of the last one.
@@ -381,6 +385,7 @@ check_refused() {
 # unpacked into a root of its own and played there under qemu.
 check_armhf() {
   need qemu-aarch64 apt-ftparchive
+  installs=no
   start_client apt
   apt_architecture=armhf
   serve_repo "$repos/this"

@@ -8,7 +8,8 @@
 // its speed index), the long tasks of the run nearest the median and each
 // run's CPU slowdown and host's benchmark index; exits 1 when a
 // category scores below 95, as one audit on a shared machine is noisy
-// (100 is the goal).
+// (100 is the goal), or when the audit of its Content-Security-Policy
+// (csp-xss) finds a way around it, an item of high severity, in any run.
 //
 // Usage: node bench/lighthouse.mjs SITE_FOLDER [RUNS]
 import * as chromeLauncher from 'chrome-launcher';
@@ -65,6 +66,15 @@ function timings(reports, report) {
   return lines;
 }
 
+// Returns the items of high severity that the audit "Ensure CSP is
+// effective against XSS attacks" found in any run, each with its
+// directive: ways around the page's Content-Security-Policy.
+function policyBypasses(reports) {
+  const items = reports.flatMap((report) => report.audits['csp-xss'].details?.items ?? []);
+  return [...new Set(items.filter(({ severity }) => severity === 'High')
+    .map(({ directive, description }) => `${directive ?? ''} ${description?.value ?? description}`.trim()))];
+}
+
 // Returns the lines that name the audits of a category that lost points.
 function losses(report, category) {
   return report.categories[category].auditRefs.filter(({ weight, id }) =>
@@ -98,6 +108,9 @@ async function main() {
     console.log(losses(middle, category).join('\n') || '  no audit lost points');
     failed ||= score < FLOOR;
   }
+  const unsafe = policyBypasses(reports);
+  console.log(`csp-xss: ${unsafe.length === 0 ? 'no item of high severity' : unsafe.join('; ')}`);
+  failed ||= unsafe.length > 0;
   const scores = reports.map((report) => report.categories.performance.score);
   const nearest = scores.indexOf([...scores].sort()[Math.floor(scores.length / 2)]);
   console.log(timings(reports, reports[nearest]).join('\n'));

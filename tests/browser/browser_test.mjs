@@ -16,6 +16,8 @@
 // Usage: node browser_test.mjs [--timed | --untimed] chrome|firefox|webkit PAGE|SITE_FOLDER SCREENSHOT
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -23,8 +25,8 @@ import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import { serve } from './site_server.mjs';
 import { withErrorWatcher } from './webdriver_tab.mjs';
 import {
-  ANN_WINS, WAIT_MS, drawing, enter, launch, poll, screen, startTwoPlayers, waitFor, waitForLast, waitForScreen,
-  waitForText,
+  ANN_WINS, POLICY_REFUSED, WAIT_MS, drawing, enter, launch, poll, reportRefusals, screen, startTwoPlayers, waitFor, waitForLast,
+  waitForScreen, waitForText,
 } from './browsers.mjs';
 
 const { values: part, positionals } = parseArgs({ allowPositionals: true,
@@ -116,6 +118,7 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
   lastTab = tab;
   const refused = [];
   if (!WEBDRIVER) {
+    await reportRefusals(tab);
     tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
     tab.on('console', (message) => {
       if (message.type() === 'error') {
@@ -190,7 +193,10 @@ async function playAgain(tab) {
 // elements that break it; axe-core's script goes into the page as text, as
 // the page may fetch nothing.
 async function accessibilityViolations(tab) {
-  await tab.addScriptTag({ content: fs.readFileSync(fileURLToPath(import.meta.resolve('axe-core/axe.min.js')), 'utf8') });
+  // Run as the test's own script, which the page's policy does not govern,
+  // as it would an element added to the page.
+  const source = fs.readFileSync(fileURLToPath(import.meta.resolve('axe-core/axe.min.js')), 'utf8');
+  await (WEBDRIVER ? tab.runScript(source) : tab.evaluate(source));
   // eslint-disable-next-line no-undef
   const { violations } = await tab.evaluate(() => axe.run());
   return violations.map(({ id, help, nodes }) =>
@@ -511,10 +517,11 @@ test('a two-player game to a win: each pass and the win alone on the screen', { 
   await tab.screenshot({ path: screenshotPath });
 });
 
-// The first screen as the page's HTML paints it: the element, as the file
-// that the browser opens holds it.
-const PAINTED = fs.readFileSync(SITE ? `${pagePath}/index.html` : pagePath, 'utf8')
-  .match(/<div id="first-screen">(?:<div>[^<]*<\/div>)*<\/div>/)[0];
+// The first screen as the page's HTML paints it: the text of each line of
+// its element, as the file that the browser opens holds it.
+const PAINTED = Array.from(fs.readFileSync(SITE ? `${pagePath}/index.html` : pagePath, 'utf8')
+  .match(/<div id="first-screen">((?:<div>[^<]*<\/div>)*)<\/div>/)[1].matchAll(/<div>([^<]*)<\/div>/g),
+([, line]) => line.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&'));
 
 // Resolves to the text and the box of each line of the first screen as the
 // page paints it, put back in the page in front of the open terminal, and
@@ -527,8 +534,12 @@ function paintedAndShown(tab) {
       const { left, top, right, bottom } = text.getBoundingClientRect();
       return { line: row.textContent.replace(/\u00a0/g, ' ').trimEnd(), left, top, right, bottom };
     });
-    document.getElementById('terminal').insertAdjacentHTML('afterbegin', painted);
-    const element = document.getElementById('first-screen');
+    // Made as the page's HTML makes it, as the page's policy takes no HTML
+    // from a script.
+    const element = document.createElement('div');
+    element.id = 'first-screen';
+    element.append(...painted.map((line) => Object.assign(document.createElement('div'), { textContent: line })));
+    document.getElementById('terminal').prepend(element);
     const paintedRows = boxes(Array.from(element.children));
     element.remove();
     return { painted: paintedRows, shown: boxes(Array.from(document.querySelectorAll('.xterm-rows > div'))
@@ -565,6 +576,30 @@ test('the page asks for nothing but its own files, at its opening and during a g
 
 // The rest play the one-file page alone: the site runs the same script.
 describe('the one-file page', { skip: PAGE_ONLY }, () => {
+  test('its policy refuses an inline script that the build did not make, and the page plays on', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-planted-'));
+    try {
+      const copy = path.join(folder, path.basename(pagePath));
+      fs.writeFileSync(copy, fs.readFileSync(pagePath, 'utf8')
+        .replace('</body>', '<script>document.title = "planted";</script>\n</body>'));
+      const { tab } = await openPage();
+      await tab.goto(pathToFileURL(copy).href);
+      await waitForScreen(tab, MENU);
+      assert.equal(await tab.evaluate(() => document.title), 'tictactoe', 'the planted script ran');
+      if (WEBDRIVER) {
+        pageErrors.push(...await tab.errors());
+      }
+      const refusals = await poll(() => pageErrors.filter((error) => error.includes(POLICY_REFUSED)),
+        (found) => found.length > 0);
+      assert.match(refusals.join('\n'), /script-src/, 'the refusal of the planted script');
+      // The browser's own report of it, where it has one.
+      assert.deepEqual(pageErrors.filter((error) => !/policy|Content.Security.Policy/i.test(error)), []);
+      pageErrors.length = 0;
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
   describe('by keyboard, read off the screen and by a screen reader', { skip: UNTIMED }, () => {
     test('a computer game to its end, the person taking the first empty cell', async () => {
       const { tab } = await openPage();

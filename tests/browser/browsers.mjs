@@ -41,6 +41,15 @@ export function launch(name, options = {}) {
   return start ? start() : puppeteer.launch({ headless: true, executablePath, ...own, ...options });
 }
 
+// Has each page that tab opens write to its console, as an error, each
+// thing that its Content-Security-Policy refuses: every test counts the
+// console's errors as the page's.
+export const POLICY_REFUSED = 'refused by the page\'s policy';
+export function reportRefusals(tab) {
+  return tab.evaluateOnNewDocument((refused) => document.addEventListener('securitypolicyviolation', (event) =>
+    console.error(`${refused}: ${event.effectiveDirective} ${event.blockedURI}`)), POLICY_REFUSED);
+}
+
 // Returns the terminal's visible lines without the spaces at their ends
 // and without the empty lines below the last.
 export async function screen(tab) {

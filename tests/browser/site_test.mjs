@@ -19,7 +19,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import {
-  ANN_WINS, WAIT_MS, enter, launch, poll, startTwoPlayers, waitForLast, waitForScreen, waitForText,
+  ANN_WINS, POLICY_REFUSED, WAIT_MS, enter, launch, poll, reportRefusals, startTwoPlayers, waitForLast, waitForScreen,
+  waitForText,
 } from './browsers.mjs';
 import { serve } from './site_server.mjs';
 
@@ -38,6 +39,7 @@ before(async () => {
   browser = await launch('chrome', { userDataDir: profile });
   host = await serve(siteFolder);
   tab = await browser.newPage();
+  await reportRefusals(tab);
   tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
   tab.on('console', (message) => {
     if (message.type() === 'error' && !message.location().url?.endsWith(`/${MISSING}`)) {
@@ -182,9 +184,11 @@ async function onCopy({ change = () => {}, served = {}, prepare = async () => {}
     const messages = [];
     page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => messages.push(`uncaught: ${error.message}`));
+    await reportRefusals(page);
     await prepare(page);
     await page.goto(copy.url, { waitUntil: until });
     await play(page, messages);
+    assert.deepEqual(messages.filter((message) => message.includes(POLICY_REFUSED)), [], 'the page\'s policy refused');
   } finally {
     await context.close();
     await copy.close();

@@ -42,6 +42,8 @@ function watchErrors() {
   window.pageErrors = [];
   window.addEventListener('error', (event) => window.pageErrors.push(`uncaught: ${event.message}`));
   window.addEventListener('unhandledrejection', (event) => window.pageErrors.push(`uncaught: ${event.reason}`));
+  document.addEventListener('securitypolicyviolation', (event) =>
+    window.pageErrors.push(`refused by the page's policy: ${event.effectiveDirective} ${event.blockedURI}`));
   const original = console.error;
   console.error = (...args) => {
     window.pageErrors.push(`console: ${args.join(' ')}`);
@@ -146,18 +148,17 @@ class WebDriverTab {
     fs.writeFileSync(path, Buffer.from(await this.command('GET', '/screenshot'), 'base64'));
   }
 
-  addScriptTag({ content }) {
-    return this.evaluate((text) => {
-      const script = document.createElement('script');
-      script.textContent = text;
-      document.head.append(script);
-    }, content);
+  // Runs the script source as WebDriver's own, which the page's policy
+  // does not govern.
+  async runScript(source) {
+    await this.command('POST', '/execute/sync', { script: source, args: [] });
   }
 
-  // Resolves to the page's errors since it opened; fails when no watcher
+  // Resolves to the page's errors since it opened or since they were last
+  // asked for, which are then the page's no more; fails when no watcher
   // ran in it.
   async errors() {
-    const errors = await this.evaluate(() => window.pageErrors);
+    const errors = await this.evaluate(() => window.pageErrors?.splice(0));
     if (!Array.isArray(errors)) {
       throw new Error('no watcher of errors ran in the page');
     }

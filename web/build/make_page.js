@@ -18,6 +18,7 @@
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]
 //
 // As a module, it makes the bench's yardstick instead (barePage).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -89,6 +90,49 @@ function terminalCss() {
     read(path.join(MODULES, '@xterm/xterm/css/xterm.css'))}`;
 }
 
+// Returns the source of a policy for an inline element whose text is text:
+// its SHA-256 hash.
+function hashSource(text) {
+  return `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`;
+}
+
+// Returns the Content-Security-Policy of the page html, the site's (site
+// true) or the one-file page's: nothing but what the page uses. Its inline
+// scripts run by their hashes, and what they load: the site's own files,
+// or in the one-file page the terminal's module and the game's worker,
+// each made from its text (blob:). The addresses of the scripts that it
+// starts come from its own Trusted Types policies
+// (web/page/trusted_script_url.js). Styles are 'unsafe-inline': xterm.js
+// writes style elements whose text holds the font size that fits the
+// window, which no hash made here can name.
+export function contentSecurityPolicy(html, site) {
+  const scripts = Array.from(html.matchAll(/<script>([^]*?)<\/script>/g), ([, text]) => hashSource(text));
+  const directives = [
+    "default-src 'none'",
+    `script-src ${scripts.join(' ')} ${site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
+    "style-src 'unsafe-inline'",
+    `worker-src ${site ? "'self'" : 'blob:'}`,
+    "img-src 'self'",
+    ...(site ? ["connect-src 'self'", "manifest-src 'self'"] : []),
+    "base-uri 'none'",
+    "form-action 'none'",
+    "require-trusted-types-for 'script'",
+    `trusted-types tictactoe-game${site ? ' tictactoe-service-worker' : ''}`,
+  ];
+  return directives.join('; ');
+}
+
+// Returns the page html with its Content-Security-Policy in a meta element
+// after its character set, before anything that the policy governs.
+function withPolicy(html, site) {
+  const charset = '<meta charset="utf-8">\n';
+  if (!html.includes(charset)) {
+    throw new Error(`a page template: no ${charset.trim()} to put the policy after`);
+  }
+  return html.replace(charset, `${charset}<meta http-equiv="Content-Security-Policy" content="${
+    contentSecurityPolicy(html, site)}">\n`);
+}
+
 // Resolves to the one-file page's template with its script left out, but
 // one bundled from the module own, which imports xterm.js as it will.
 export async function barePage(template, own) {
@@ -129,7 +173,7 @@ async function main() {
     PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(['get-east-asian-width'])),
     REGISTER_SERVICE_WORKER_JS: site === undefined ? '' : await bundle(path.join(WEB, 'site/register_service_worker.js')),
   };
-  fs.writeFileSync(output, fill(kept(template, site !== undefined), parts));
+  fs.writeFileSync(output, withPolicy(fill(kept(template, site !== undefined), parts), site !== undefined));
   if (site !== undefined) {
     fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE), terminal);
     fs.writeFileSync(path.join(path.dirname(output), WORKER_FILE), worker);

@@ -8,6 +8,7 @@
 import GAME_WASM_SOURCE from 'tictactoe:game-wasm';
 import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
 import { Games } from './game_in_worker.js';
+import { scriptUrlPolicy } from './trusted_script_url.js';
 
 // A worker made from a blob has no address of its own that the file's
 // could be taken from: it is given the whole address.
@@ -15,8 +16,8 @@ const source = GAME_WASM_SOURCE.file === undefined ? GAME_WASM_SOURCE
   : { file: new URL(GAME_WASM_SOURCE.file, document.baseURI).href };
 // The one-file page's games share an address made for the script's text,
 // once: each costs the page's thread a wait on the browser.
-const scriptUrl = GAME_WORKER_SCRIPT.file ??
-  URL.createObjectURL(new Blob([GAME_WORKER_SCRIPT.text], { type: 'text/javascript' }));
+const scriptUrl = scriptUrlPolicy('tictactoe-game')(GAME_WORKER_SCRIPT.file ??
+  URL.createObjectURL(new Blob([GAME_WORKER_SCRIPT.text], { type: 'text/javascript' })));
 
 // The games, and the play of the first, which resolves when it has ended.
 export const games = new Games(source, scriptUrl);

@@ -2,6 +2,8 @@
 // caches its files. Where none can be had (a browser without them, a
 // worker that cannot be fetched or cannot install, a cache refused), the
 // page plays online, and the console says so in a warning.
+import { scriptUrlPolicy } from '../page/trusted_script_url.js';
+
 // The warning that the game will not play offline.
 const ONLINE_ONLY = 'tictactoe will not play offline: its service worker could not install';
 
@@ -16,7 +18,7 @@ if (!('serviceWorker' in navigator)) {
   // localhost.
   warnOnline('this browser or host has no service workers');
 } else {
-  navigator.serviceWorker.register('service-worker.js').then((registration) => {
+  navigator.serviceWorker.register(scriptUrlPolicy('tictactoe-service-worker')('service-worker.js')).then((registration) => {
     const worker = registration.installing;
     worker?.addEventListener('statechange', () => {
       if (worker.state === 'redundant' && registration.active === null) {

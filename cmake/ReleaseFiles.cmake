@@ -5,7 +5,9 @@
 # written into the build folder, as shell variables of the same names in
 # capitals: RELEASE_NAME, RELEASE_VERSION, RELEASE_DEB_AMD64 and so on.
 # The site's files, which its zip holds in this order, are listed here too:
-# RELEASE_SITE_FILES, their names parted by spaces; and what the package
+# RELEASE_SITE_FILES, their names parted by spaces, where NAME.[hash].EXT
+# stands for a file named by its contents, NAME.HASH.EXT, HASH the first 8
+# hex digits of the SHA-256 of its bytes; and what the package
 # managers' manifests need: where the files are downloaded from, the home
 # page, the description, the MSI's product and upgrade codes and the
 # winget package's identifier.
@@ -23,8 +25,8 @@ set(release_windows_zip ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip)
 set(release_windows_msi ${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 set(release_web_page ${PROJECT_NAME}-${PROJECT_VERSION}-web.html)
 set(release_web_site ${PROJECT_NAME}-${PROJECT_VERSION}-web.zip)
-set(release_site_files index.html xterm.js game-worker.js tictactoe.wasm manifest.webmanifest icon-192.png icon-512.png
-                       icon-maskable-512.png apple-touch-icon.png service-worker.js)
+set(release_site_files index.html xterm.[hash].js game-worker.[hash].js tictactoe.[hash].wasm manifest.webmanifest
+                       icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png service-worker.js _headers)
 set(release_arch_package ${PROJECT_NAME}-${PROJECT_VERSION}-1-${CMAKE_HOST_SYSTEM_PROCESSOR}.pkg.tar.zst)
 # The manifests: winget's three files, Scoop's and Homebrew's formula.
 set(release_winget_id Tictactoe.Tictactoe)

@@ -17,6 +17,18 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// Returns the name of the file of the site's folder that is named by its
+// contents as base.HASH.extension (see web/build/make_page.js); fails
+// unless there is exactly one.
+export function contentNamed(folder, base, extension) {
+  const pattern = new RegExp(`^${base}\\.[0-9a-f]{8}\\${extension}$`);
+  const found = fs.readdirSync(folder).filter((file) => pattern.test(file));
+  if (found.length !== 1) {
+    throw new Error(`${folder} has ${found.length} files named ${base}.HASH${extension}`);
+  }
+  return found[0];
+}
+
 // Resolves to a host of folder at port (any free one when 0), which
 // serves each HTML page as changePage(text) returns it, when given,
 // compresses its answers with gzip for a browser that takes it, when gzip

@@ -7,10 +7,14 @@
 // site, changed or served otherwise, each in a fresh tab: sites that play
 // online only, sites whose game cannot start, a host that serves the
 // WebAssembly with no type, and one that holds xterm.js back, where the
-// menu painted by the page takes keys and taps.
+// menu painted by the page takes keys and taps; and a host that holds two
+// releases' files, the next uploaded over the last, where each release's
+// page plays with its own files.
 //
-// Usage: node site_test.mjs SITE_FOLDER NAME VERSION DESCRIPTION FILE...
-// (after the folder, the arguments with which web/build/make_site.js made it)
+// Usage: node site_test.mjs SITE_FOLDER GAME_SCRIPT GAME_WASM NAME VERSION DESCRIPTION FILE...
+// (the game's script and WebAssembly that web/build/make_page.js made the
+// site's page from, then the arguments with which web/build/make_site.js
+// made the rest)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,9 +26,13 @@ import {
   ANN_WINS, POLICY_REFUSED, WAIT_MS, enter, launch, poll, reportRefusals, startTwoPlayers, waitForLast, waitForScreen,
   waitForText,
 } from './browsers.mjs';
-import { serve } from './site_server.mjs';
+import { contentNamed, serve } from './site_server.mjs';
 
-const [siteFolder, ...siteArguments] = process.argv.slice(2);
+const [siteFolder, gameScript, gameWasm, ...siteArguments] = process.argv.slice(2);
+// The site's files named by their contents.
+const WASM = contentNamed(siteFolder, 'tictactoe', '.wasm');
+const TERMINAL = contentNamed(siteFolder, 'xterm', '.js');
+const WORKER = contentNamed(siteFolder, 'game-worker', '.js');
 // A file that the site has not, which the tests ask for on purpose.
 const MISSING = 'no-such-file';
 
@@ -57,13 +65,18 @@ after(async () => {
   assert.deepEqual(errors, [], 'the page had errors');
 });
 
-// Resolves once check, run in the page, returns true; fails naming what.
-async function waitInPage(check, what, ...args) {
+// Resolves once check, run in page, returns true; fails naming what.
+async function waitInTab(page, check, what, ...args) {
   try {
-    await tab.waitForFunction(check, { timeout: WAIT_MS, polling: 100 }, ...args);
+    await page.waitForFunction(check, { timeout: WAIT_MS, polling: 100 }, ...args);
   } catch {
     assert.fail(`${what}: not so within ${WAIT_MS} ms`);
   }
+}
+
+// The same in the test's tab.
+function waitInPage(check, what, ...args) {
+  return waitInTab(tab, check, what, ...args);
 }
 
 // Resolves to the names of the page's caches.
@@ -202,6 +215,8 @@ const ONLINE_ONLY = 'warn: tictactoe will not play offline: its service worker c
 const ONLINE_SITES = [
   ['a file that the worker caches, and the page does not ask for, missing',
     (folder) => fs.rmSync(path.join(folder, 'apple-touch-icon.png')), async () => {}, ONLINE_ONLY],
+  ['a file named by its contents whose bytes are not those that its name names',
+    (folder) => fs.appendFileSync(path.join(folder, WORKER), '\n'), async () => {}, ONLINE_ONLY],
   ['a browser with no service workers', () => {},
     (page) => page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker),
     `${ONLINE_ONLY} (this browser or host has no service workers)`],
@@ -219,7 +234,6 @@ for (const [what, change, prepare, warning] of ONLINE_SITES) {
 }
 
 // Sites whose game cannot start, each with the line that the page shows.
-const WASM = 'tictactoe.wasm';
 const BROKEN_SITES = [
   ['its WebAssembly missing', { change: (folder) => fs.rmSync(path.join(folder, WASM)) },
     'The game could not start: its WebAssembly could not be loaded (404). Reload to try again.'],
@@ -234,6 +248,13 @@ for (const [what, copy, line] of BROKEN_SITES) {
   test(`a site with ${what} says so on the page`, () => onCopy(copy, (page) => waitForText(page, line)));
 }
 
+test('a site whose terminal\'s module changed after the build refuses it, and says so on the page',
+  () => onCopy({ change: (folder) => fs.appendFileSync(path.join(folder, TERMINAL), '\n') }, async (page) => {
+    const line = 'The game could not start: its terminal could not be loaded. Reload to try again.';
+    await waitInTab(page, (text) => document.getElementById('first-screen')?.textContent === text, line, line);
+    assert.equal(await page.$('.xterm'), null, 'the changed module ran');
+  }));
+
 test('a host that serves the WebAssembly as bytes of no type: the site still plays',
   () => onCopy({ served: { types: { '.wasm': 'application/octet-stream' } } }, async (page, messages) => {
     await startTwoPlayers(page);
@@ -243,7 +264,7 @@ test('a host that serves the WebAssembly as bytes of no type: the site still pla
 
 // A copy of the site whose host holds xterm.js back for a second, opened
 // as soon as its page has been read.
-const TERMINAL_HELD = { served: { held: { 'xterm.js': 1000 } }, until: 'domcontentloaded' };
+const TERMINAL_HELD = { served: { held: { [TERMINAL]: 1000 } }, until: 'domcontentloaded' };
 
 // Resolves to the lines of the first screen painted in the page, once it
 // is there; fails if the terminal is open by then.
@@ -310,3 +331,65 @@ for (const { where, row, typed } of [
     await waitForLast(page, DIALOGUE.oName);
   }));
 }
+
+// Makes in folder a next release of the site, from a copy of web/ whose
+// page and game's worker name the game's reads otherwise ("wants" for
+// "read"), as a release that changes the worker's messages does: its page
+// cannot play with the last release's worker, nor the last's page with
+// its.
+function makeNextRelease(folder) {
+  const sources = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-next-release-'));
+  try {
+    fs.cpSync(path.join(import.meta.dirname, '../../web'), path.join(sources, 'web'), { recursive: true });
+    fs.symlinkSync(path.join(import.meta.dirname, '../../node_modules'), path.join(sources, 'node_modules'));
+    for (const [file, from, to] of [['game_worker/messages.js', 'read: [\'size\']', 'wants: [\'size\']'],
+      ['game_worker/main.js', 'tell(\'read\'', 'tell(\'wants\''],
+      ['page/game_in_worker.js', 'read: ({ size })', 'wants: ({ size })']]) {
+      const source = path.join(sources, 'web', file);
+      const text = fs.readFileSync(source, 'utf8');
+      assert.ok(text.includes(from), `${file} has no ${from} to change`);
+      fs.writeFileSync(source, text.replace(from, to));
+    }
+    fs.mkdirSync(folder);
+    execFileSync(process.execPath, [path.join(sources, 'web/build/make_page.js'), path.join(sources, 'web/page.html'),
+      gameScript, gameWasm, path.join(folder, 'index.html'), '--site']);
+    execFileSync(process.execPath, [path.join(sources, 'web/build/make_site.js'), folder, ...siteArguments]);
+  } finally {
+    fs.rmSync(sources, { recursive: true, force: true });
+  }
+}
+
+test('a host that holds the next release uploaded over this one: each release\'s page plays with its own files',
+  async () => {
+    const next = fs.mkdtempSync(path.join(os.tmpdir(), 'tictactoe-next-site-'));
+    try {
+      makeNextRelease(path.join(next, 'site'));
+      const nextWorker = contentNamed(path.join(next, 'site'), 'game-worker', '.js');
+      assert.notEqual(nextWorker, WORKER, 'the next release\'s worker has this one\'s name');
+      // This release's page, as a cache that still holds it has it, beside
+      // the next release's files, uploaded over this one's.
+      const mixed = await servedCopy((folder) => {
+        fs.copyFileSync(path.join(folder, 'index.html'), path.join(folder, 'last.html'));
+        fs.cpSync(path.join(next, 'site'), folder, { recursive: true });
+      });
+      try {
+        for (const [page, worker, other] of [['last.html', WORKER, nextWorker], ['', nextWorker, WORKER]]) {
+          const context = await browser.createBrowserContext();
+          try {
+            const opened = await context.newPage();
+            await opened.goto(`${mixed.url}${page}`);
+            await playAnnWins(opened);
+            // The worker of the next game, started at the end of this one.
+            const started = opened.workers().map((each) => path.basename(new URL(each.url()).pathname));
+            assert.deepEqual(started, [worker], `the workers of the page ${page || 'index.html'}, not ${other}`);
+          } finally {
+            await context.close();
+          }
+        }
+      } finally {
+        await mixed.close();
+      }
+    } finally {
+      fs.rmSync(next, { recursive: true, force: true });
+    }
+  });

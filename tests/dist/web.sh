@@ -36,17 +36,26 @@ check_play() {
 }
 
 # The files that the site's zip must hold, in its order, as the build
-# lists them.
+# lists them: NAME.[hash].EXT stands for a file named by its contents.
 read -ra site_files <<< "$RELEASE_SITE_FILES"
 
+# Prints the names of the files of the site's zip, one a line.
+zipped() {
+  unzip -Z1 "$DIST/$RELEASE_WEB_SITE"
+}
+
 check_site_contents() {
-  local listed
+  local listed pattern
   need unzip
-  listed=$(unzip -Z1 "$DIST/$RELEASE_WEB_SITE" | tr '\n' ' ')
-  if [ "$listed" != "${site_files[*]} " ]; then
-    fail "$RELEASE_WEB_SITE holds other files than the site's" "$listed"
+  listed=$(zipped)
+  pattern=$(printf '%s\n' "${site_files[@]}" | sed 's/\./\\./g; s/\\\.\[hash\]\\\./\\.[0-9a-f]{8}\\./')
+  if [ "$(wc -l <<< "$listed")" -ne "${#site_files[@]}" ] ||
+    ! paste -d ' ' <(echo "$pattern") <(echo "$listed") | while read -r expected name; do
+      grep -qxE "$expected" <<< "$name" || exit 1
+    done; then
+    fail "$RELEASE_WEB_SITE holds other files than the site's (${site_files[*]})" "$listed"
   fi
-  echo "$RELEASE_WEB_SITE: $listed"
+  echo "$RELEASE_WEB_SITE: $(tr '\n' ' ' <<< "$listed")"
 }
 
 # The site's files, each compressed with gzip as a host sends them, come to
@@ -54,7 +63,7 @@ check_site_contents() {
 check_site_size() {
   local site total=0 file size
   site=$(unpacked "$RELEASE_WEB_SITE")
-  for file in "${site_files[@]}"; do
+  for file in $(zipped); do
     size=$(gzip -9c "$site/$file" | wc -c)
     echo "$file: $size bytes compressed"
     total=$((total + size))

@@ -8,14 +8,14 @@
 // compressed with gzip, and the terminal's module's text, and leaves
 // nothing for the browser to fetch. Each page holds the game's first
 // screen (first_screen.js), painted from its HTML and shown by its terminal
-// as soon as it is open. Given SITE_WASM, the name of the
-// WebAssembly's file in the site, it makes the site's page instead: the
-// page's parts marked for the site kept, the WebAssembly fetched from that
-// file, the terminal's module and the game's worker's script in files of
-// their own beside the page (xterm.js, game-worker.js), and the service
-// worker registered.
+// as soon as it is open. With --site, it makes the site's page instead:
+// the page's parts marked for the site kept, and beside the page the
+// WebAssembly, the terminal's module and the game's worker's script in
+// files of their own, each named by its contents (contentName), which the
+// page fetches; the terminal's module by an import map that gives its
+// integrity; and the service worker registered.
 //
-// Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]
+// Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]
 //
 // As a module, it makes the bench's yardstick instead (barePage).
 import crypto from 'node:crypto';
@@ -33,11 +33,6 @@ const MODULES = path.join(WEB, '..', 'node_modules');
 // the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
 // first, the one-file page the second, each without its marks.
 const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
-// The file of the site that holds xterm.js and its fit addon, which the
-// page imports.
-const XTERM_FILE = 'xterm.js';
-// The file of the site that holds the script of the game's worker.
-const WORKER_FILE = 'game-worker.js';
 // The element of the one-file page that holds the text of that module.
 const TERMINAL_ELEMENT = 'terminal-module';
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
@@ -98,7 +93,7 @@ function hashSource(text) {
 
 // Returns the Content-Security-Policy of the page html, the site's (site
 // true) or the one-file page's: nothing but what the page uses. Its inline
-// scripts run by their hashes, and what they load: the site's own files,
+// scripts and import map run by their hashes, and what they load: the site's own files,
 // or in the one-file page the terminal's module and the game's worker,
 // each made from its text (blob:). The addresses of the scripts that it
 // starts come from its own Trusted Types policies
@@ -106,7 +101,8 @@ function hashSource(text) {
 // writes style elements whose text holds the font size that fits the
 // window, which no hash made here can name.
 export function contentSecurityPolicy(html, site) {
-  const scripts = Array.from(html.matchAll(/<script>([^]*?)<\/script>/g), ([, text]) => hashSource(text));
+  const scripts = Array.from(html.matchAll(/<script(?: type="importmap")?>([^]*?)<\/script>/g),
+    ([, text]) => hashSource(text));
   const directives = [
     "default-src 'none'",
     `script-src ${scripts.join(' ')} ${site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
@@ -142,42 +138,71 @@ export async function barePage(template, own) {
   });
 }
 
+// Returns the name of a file of the site whose bytes are contents, base
+// and extension about the first 8 hex digits of their SHA-256:
+// base.HASH.extension, so that a release's file is never changed, only
+// added beside the last one's.
+export function contentName(base, extension, contents) {
+  return `${base}.${crypto.createHash('sha256').update(contents).digest('hex').slice(0, 8)}${extension}`;
+}
+
+// Returns the site's import map, which gives the integrity of the
+// terminal's module (file, whose text is text) that the page imports: a
+// module changed after the build is refused.
+function importMap(file, text) {
+  const integrity = `sha384-${crypto.createHash('sha384').update(text).digest('base64')}`;
+  return `<script type="importmap">${JSON.stringify({ imports: {}, integrity: { [`./${file}`]: integrity } })}</script>`;
+}
+
+// Writes the files of the site but its page into folder, each named by its
+// contents (contentName): the game's WebAssembly, its worker's script and
+// the terminal's module. Returns where the page finds each: { wasm,
+// worker, terminal }.
+function writeSiteFiles(folder, wasm, worker, terminal) {
+  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker],
+    terminal: ['xterm', '.js', terminal] };
+  return Object.fromEntries(Object.entries(files).map(([part, [base, extension, contents]]) => {
+    const name = contentName(base, extension, contents);
+    fs.writeFileSync(path.join(folder, name), contents);
+    return [part, name];
+  }));
+}
+
 // Makes the page from the arguments of the usage above.
 async function main() {
-  const { values, positionals } = parseArgs({ options: { 'site-wasm': { type: 'string' } }, allowPositionals: true });
+  const { values, positionals } = parseArgs({ options: { site: { type: 'boolean' } }, allowPositionals: true });
   const [template, gameScript, gameWasm, output] = positionals;
-  const { 'site-wasm': site } = values;
+  const { site = false } = values;
   if (positionals.length !== 4) {
-    throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site-wasm SITE_WASM]');
+    throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]');
   }
   const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } });
-  const wasm = site === undefined
-    ? { gzip: zlib.gzipSync(fs.readFileSync(gameWasm), { level: 9 }).toString('base64') } : { file: site };
+  const wasmBytes = fs.readFileSync(gameWasm);
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
   const terminal = await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES));
+  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, terminal) : null;
   const provided = {
-    'tictactoe:game-wasm': { contents: `export default ${JSON.stringify(wasm)};` },
+    'tictactoe:game-wasm': {
+      contents: `export default ${JSON.stringify(site ? { file: files.wasm }
+        : { gzip: zlib.gzipSync(wasmBytes, { level: 9 }).toString('base64') })};`,
+    },
     'tictactoe:game-worker': {
-      contents: `export default ${JSON.stringify(site === undefined ? { text: worker } : { file: `./${WORKER_FILE}` })};`,
+      contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { text: worker })};`,
     },
     'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
     'tictactoe:terminal-script': {
-      contents: `export default ${JSON.stringify(site === undefined ? { element: TERMINAL_ELEMENT } : { file: `./${XTERM_FILE}` })};`,
+      contents: `export default ${JSON.stringify(site ? { file: `./${files.terminal}` } : { element: TERMINAL_ELEMENT })};`,
     },
   };
   const parts = {
     XTERM_CSS: terminalCss(),
     FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
-    XTERM_FILE,
+    IMPORT_MAP: site ? importMap(files.terminal, terminal) : '',
     XTERM_MODULE: terminal,
     PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(['get-east-asian-width'])),
-    REGISTER_SERVICE_WORKER_JS: site === undefined ? '' : await bundle(path.join(WEB, 'site/register_service_worker.js')),
+    REGISTER_SERVICE_WORKER_JS: site ? await bundle(path.join(WEB, 'site/register_service_worker.js')) : '',
   };
-  fs.writeFileSync(output, withPolicy(fill(kept(template, site !== undefined), parts), site !== undefined));
-  if (site !== undefined) {
-    fs.writeFileSync(path.join(path.dirname(output), XTERM_FILE), terminal);
-    fs.writeFileSync(path.join(path.dirname(output), WORKER_FILE), worker);
-  }
+  fs.writeFileSync(output, withPolicy(fill(kept(template, site), parts), site));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

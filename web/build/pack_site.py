@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Packs the site's files into a zip that is the same bytes wherever it is
-made: the entries in the order given, each with the time given, read and
-write for its owner and read for everyone, and nothing else of the file
-system's.
+made: the entries in the order that the list names them, one a line, each
+with the time given, read and write for its owner and read for everyone,
+and nothing else of the file system's.
 
-Usage: pack_site.py ZIP SECONDS FOLDER FILE...
+Usage: pack_site.py ZIP SECONDS FOLDER LIST
 """
 import sys
 import time
@@ -23,4 +23,5 @@ def main(output, seconds, folder, files):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])
+    with open(sys.argv[4]) as listed:
+        main(sys.argv[1], sys.argv[2], sys.argv[3], listed.read().split())

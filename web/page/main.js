@@ -13,7 +13,8 @@ import { games, played } from './first_game.js';
 import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
 import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
-import { PlayLoop } from './play_loop.js';
+import { PlayLoop, failureLine } from './play_loop.js';
+import { StartFailure } from './start_failure.js';
 import { loadTerminal, makeTerminal, openTerminal, turn } from './terminal.js';
 
 // Returns a function that adds a line to the log element, which a screen
@@ -36,6 +37,16 @@ function unpaint(terminal, painted) {
   terminal.write('', () => requestAnimationFrame(() => painted.remove()));
 }
 
+// Shows, in place of the painted first screen and in the log, the line
+// that says that the terminal's module could not be had, and keeps why in
+// the console.
+function terminalFailed(error, painted, tell) {
+  console.error(error);
+  const line = failureLine(new StartFailure('its terminal could not be loaded'));
+  painted.replaceChildren(Object.assign(document.createElement('div'), { textContent: line }));
+  tell(line);
+}
+
 // Resolves once the page has been read.
 function pageRead() {
   if (document.readyState !== 'loading') {
@@ -50,7 +61,9 @@ function frameDrawn() {
 }
 
 // Resolves once the terminal is open and the page plays games with it,
-// from the first, whose play resolves to played. The first game's worker
+// from the first, whose play resolves to played; where the terminal's
+// module cannot be had (not there, or not the build's), says so and
+// resolves to null. The first game's worker
 // has started by then. The terminal's module loads once the page's
 // painted screen is shown (see loadTerminal), and the terminal is made
 // with it; the play's first screen is written to it before it opens, so
@@ -59,11 +72,20 @@ async function openPlay(games, played) {
   const terminalModule = loadTerminal(TERMINAL_SCRIPT, pageRead().then(frameDrawn));
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
+  const tell = openLog(document.getElementById('log'));
   const stopEarlyTaps = readEarlyTaps(painted, field);
-  const made = await makeTerminal(await terminalModule);
+  let module;
+  try {
+    module = await terminalModule;
+  } catch (error) {
+    stopEarlyTaps();
+    terminalFailed(error, painted, tell);
+    return null;
+  }
+  const made = await makeTerminal(module);
   const { terminal } = made;
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
-  const play = new PlayLoop({ terminal, field, tell: openLog(document.getElementById('log')) }, games, firstScreen);
+  const play = new PlayLoop({ terminal, field, tell }, games, firstScreen);
   const playing = play.playForever(played);
   readEntry(field, play);
   await openTerminal(made, document.getElementById('terminal'));

@@ -3,18 +3,43 @@
 // one visit the game opens and plays with no network. A site changed in
 // any file has a new worker, which the browser installs at a visit: it
 // fills its own cache, straight from the host, and only with answers that
-// are ok (any other fails the install, and the last good version stays);
+// are ok and, for a file named by its contents (NAME.HASH.EXTENSION), whose
+// bytes have that hash (any other fails the install, and the last good
+// version stays);
 // then it takes over the open pages, whose game plays on, and deletes the
 // game's other caches. The site's maker gives it (tictactoe:site-cache)
 // PREFIX, which begins the name of every cache of this game's, CACHE, this
 // version's, and FILES, the site's files.
 import { CACHE, FILES, PREFIX } from 'tictactoe:site-cache';
 
+// The hash in the name of a file named by its contents: the first 8 hex
+// digits of the SHA-256 of its bytes.
+const CONTENT_HASH = /\.([0-9a-f]{8})\.[a-z]+$/;
+
+// Resolves to the host's answer for file, fetched past the HTTP cache,
+// whose copy may be the last version's; fails unless it is ok and, for a
+// file named by its contents, its bytes have the hash that its name gives.
+async function checkedAnswer(file) {
+  const response = await fetch(new Request(file, { cache: 'reload' }));
+  if (!response.ok) {
+    throw new Error(`${file}: the host answered ${response.status}`);
+  }
+  const named = file.match(CONTENT_HASH);
+  if (named !== null) {
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+    const hash = Array.from(digest.slice(0, 4), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    if (hash !== named[1]) {
+      throw new Error(`${file}: its bytes are not those that its name names (${hash})`);
+    }
+  }
+  return response;
+}
+
 self.addEventListener('install', (event) => {
-  // addAll fails on an answer that is not ok; 'reload' passes by the HTTP
-  // cache, whose copy may be the last version's.
-  const requests = FILES.map((file) => new Request(file, { cache: 'reload' }));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests))
+  // Every answer is had and checked before the cache takes any.
+  event.waitUntil(Promise.all(FILES.map(checkedAnswer))
+    .then((answers) => caches.open(CACHE).then((cache) =>
+      Promise.all(answers.map((answer, index) => cache.put(FILES[index], answer)))))
     .then(() => self.skipWaiting(), (error) => caches.delete(CACHE).then(() => Promise.reject(error))));
 });
 

@@ -63,11 +63,10 @@ function frameDrawn() {
 // Resolves once the terminal is open and the page plays games with it,
 // from the first, whose play resolves to played; where the terminal's
 // module cannot be had (not there, or not the build's), says so and
-// resolves to null. The first game's worker
-// has started by then. The terminal's module loads once the page's
-// painted screen is shown (see loadTerminal), and the terminal is made
-// with it; the play's first screen is written to it before it opens, so
-// that its first frame shows it.
+// resolves to null. The first game's worker has started by then. The
+// terminal's module loads once the page's painted screen is shown (see
+// loadTerminal), and the terminal is made with it; the play's first screen
+// is written to it before it opens, so that its first frame shows it.
 async function openPlay(games, played) {
   const terminalModule = loadTerminal(TERMINAL_SCRIPT, pageRead().then(frameDrawn));
   const painted = document.getElementById('first-screen');

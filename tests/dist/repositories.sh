@@ -178,7 +178,7 @@ apt_cleanup() {
 # the release's .repo file, whose gpgkey the server gives.
 rpm_root_setup() {
   need rpmbuild
-  local spec="$work/libraries.spec"
+  local recipe="$work/libraries.spec"
   mkdir -p "$work/root/etc/yum.repos.d" "$work/rpmbuild"
   rpm --root "$work/root" --initdb 2> /dev/null
   {
@@ -186,8 +186,8 @@ rpm_root_setup() {
     printf 'Summary: The C and C++ libraries of the machine that the check runs on\n'
     rpm -qp --requires "$DIST/$RELEASE_RPM_X86_64" 2> /dev/null | grep -v '^rpmlib(' | sed 's/^/Provides: /'
     printf '%%description\nStands for the C and C++ libraries, which the game uses from this machine.\n%%files\n'
-  } > "$spec"
-  rpmbuild -bb --quiet --define "_topdir $work/rpmbuild" "$spec" > /dev/null 2>&1 ||
+  } > "$recipe"
+  rpmbuild -bb --quiet --define "_topdir $work/rpmbuild" "$recipe" > /dev/null 2>&1 ||
     fail "the package of the C libraries could not be made"
   rpm --root "$work/root" -i "$work"/rpmbuild/RPMS/x86_64/system-libraries-*.rpm 2> /dev/null
   with_address "$repos/this/rpm/$name.repo" > "$work/root/etc/yum.repos.d/$name.repo"

@@ -379,8 +379,10 @@ test('a host that holds the next release uploaded over this one: each release\'s
             const opened = await context.newPage();
             await opened.goto(`${mixed.url}${page}`);
             await playAnnWins(opened);
-            // The worker of the next game, started at the end of this one.
-            const started = opened.workers().map((each) => path.basename(new URL(each.url()).pathname));
+            // The worker of the next game, started at the end of this one,
+            // once the ended game's has gone.
+            const running = () => opened.workers().map((each) => path.basename(new URL(each.url()).pathname));
+            const started = await poll(running, (names) => names.length === 1);
             assert.deepEqual(started, [worker], `the workers of the page ${page || 'index.html'}, not ${other}`);
           } finally {
             await context.close();

@@ -153,7 +153,6 @@ apt_client() {
 }
 apt_setup() {
   need_root "installing with apt-get"
-  need apt-ftparchive
   mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/keyrings"
   cp "$keys/good.asc" "$work/apt/keyrings/$name.asc"
   with_address "$repos/this/apt/$name.sources" | sed "s|/etc/apt/keyrings/|$work/apt/keyrings/|" \
@@ -178,7 +177,7 @@ apt_cleanup() {
 # the release's .repo file, whose gpgkey the server gives.
 rpm_root_setup() {
   need rpmbuild
-  local recipe="$work/libraries.spec"
+  local recipe="$work/system-libraries.rpm-recipe"
   mkdir -p "$work/root/etc/yum.repos.d" "$work/rpmbuild"
   rpm --root "$work/root" --initdb 2> /dev/null
   {
@@ -384,7 +383,7 @@ check_refused() {
 # The armhf package, fetched by apt for armhf from the signed repository,
 # unpacked into a root of its own and played there under qemu.
 check_armhf() {
-  need qemu-aarch64 apt-ftparchive
+  need qemu-aarch64
   installs=no
   start_client apt
   apt_architecture=armhf

@@ -295,12 +295,18 @@ class UnwritableOutput(unittest.TestCase):
                                      (1, f"tictactoe: cannot write the game: {reason}\n"))
 
     def test_reader_that_closes_the_pipe_early_ends_the_game(self):
+        # Unbuffered, so that a write to a game that has already stopped
+        # fails in the write itself, and closing has nothing left to send.
         game = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, bufsize=0)
         with game:
             self.assertEqual(game.stdout.readline().rstrip(), MENU.splitlines()[0].encode())
             game.stdout.close()
-            game.stdin.write(b"2\nAnn\nBob\n1\n4\n2\n5\n3\n")
+            # The game may stop at its next write, before it reads any of this.
+            try:
+                game.stdin.write(b"2\nAnn\nBob\n1\n4\n2\n5\n3\n")
+            except BrokenPipeError:
+                pass
             game.stdin.close()
             status = game.wait(timeout=QUIET_SECONDS)
             errors = game.stderr.read().decode()

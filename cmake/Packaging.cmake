@@ -68,6 +68,17 @@ else()
     tictactoe_gzip(changelog)
     list(APPEND package_documents ${generated}/changelog.gz)
     install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    if("-static" IN_LIST TICTACTOE_TARGET_LINK_OPTIONS)
+      # A toolchain that links every program statically does so on purpose.
+      file(RELATIVE_PATH installed_game / ${CMAKE_INSTALL_FULL_BINDIR}/${PROJECT_NAME})
+      file(WRITE ${generated}/lintian-overrides
+           "# The game is static so that it runs on every processor that the architecture\n"
+           "# covers: on the Raspberry Pi 1 and Zero (ARMv6) too, where the system's armhf\n"
+           "# libraries, built by Debian for ARMv7, stop with an illegal instruction.\n"
+           "${PROJECT_NAME}: statically-linked-binary [${installed_game}]\n")
+      install(FILES ${generated}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+              RENAME ${PROJECT_NAME})
+    endif()
   elseif(TICTACTOE_PACKAGE_LAYOUT STREQUAL "RPM")
     # The licence where rpm's %license puts it, and the players' README as
     # the package's documentation.
@@ -100,7 +111,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack asks dpkg for the architecture, which names the build machine's.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-elseif(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "armv7")
+elseif(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "armv6")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 endif()
 

@@ -20,7 +20,7 @@ set(release_deb_armhf ${PROJECT_NAME}_${PROJECT_VERSION}_armhf.deb)
 set(release_rpm_x86_64 ${PROJECT_NAME}-${PROJECT_VERSION}-1.x86_64.rpm)
 set(release_portable_x86_64 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-x86_64.tar.gz)
 set(release_portable_aarch64 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-aarch64.tar.gz)
-set(release_portable_armv7 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-armv7.tar.gz)
+set(release_portable_armv6 ${PROJECT_NAME}-${PROJECT_VERSION}-linux-armv6.tar.gz)
 set(release_windows_zip ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip)
 set(release_windows_msi ${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 set(release_web_page ${PROJECT_NAME}-${PROJECT_VERSION}-web.html)
@@ -49,7 +49,7 @@ string(UUID release_msi_product_code NAMESPACE ${release_msi_upgrade_code} NAME 
 
 set(release_variables
     name version source_tarball deb_amd64 deb_arm64 deb_armhf rpm_x86_64 portable_x86_64 portable_aarch64
-    portable_armv7 windows_zip windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
+    portable_armv6 windows_zip windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
     homebrew_formula download_url repository_url homepage description publisher msi_upgrade_code msi_product_code)
 set(release_script "# The names of the release's files, written by cmake/ReleaseFiles.cmake.\n")
 foreach(variable ${release_variables})

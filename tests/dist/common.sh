@@ -64,14 +64,33 @@ play_one_game() {
   echo "played: $*"
 }
 
-# Prints the command that runs a program of the Debian architecture $1
-# (arm64 or armhf) under qemu, with the cross compiler's libraries.
-qemu_for() {
-  case "$1" in
-    arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
-    armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf" ;;
-    *) fail "no qemu for the architecture $1" ;;
-  esac
+# Fails unless the program $1 names no library that it needs and no
+# program interpreter.
+static_program() {
+  if readelf -d "$1" | grep -q '(NEEDED)' || readelf -l "$1" | grep -q 'INTERP'; then
+    fail "$1 needs a shared library or a program interpreter" "$(readelf -d "$1"; readelf -l "$1")"
+  fi
+  file "$1"
+}
+
+# Plays one game with the 64-bit ARM program $1 under qemu, with the cross
+# compiler's libraries.
+play_on_arm64() {
+  need qemu-aarch64
+  play_one_game qemu-aarch64 -L /usr/aarch64-linux-gnu "$1"
+}
+
+# Plays one game with the 32-bit ARM program $1, which must be static,
+# under qemu on the oldest processor that it serves, the Raspberry Pi 1's
+# and Zero's (ARMv6), on the Pi 2's (ARMv7) and on qemu's newest, with no
+# ARM libraries to be found.
+play_on_every_arm32() {
+  need qemu-arm
+  local cpu
+  static_program "$1"
+  for cpu in arm1176 cortex-a7 max; do
+    play_one_game env -u QEMU_LD_PREFIX qemu-arm -cpu "$cpu" "$1"
+  done
 }
 
 # Fails if man warns of anything in the manual page $1.

@@ -67,12 +67,16 @@ check_purge() {
 }
 
 # The game for the ARM architecture $1 (arm64 or armhf), unpacked, played
-# under qemu with the cross libraries.
+# under qemu: the arm64 one with the cross libraries, the armhf one, static,
+# on every processor from ARMv6 up.
 check_qemu() {
-  need qemu-aarch64
-  local file="RELEASE_DEB_${1^^}" qemu
-  read -ra qemu <<< "$(qemu_for "$1")"
-  play_one_game "${qemu[@]}" "$(unpacked "${!file}")/usr/games/$name"
+  local file="RELEASE_DEB_${1^^}" game
+  game="$(unpacked "${!file}")/usr/games/$name"
+  if [ "$1" = armhf ]; then
+    play_on_every_arm32 "$game"
+  else
+    play_on_arm64 "$game"
+  fi
 }
 
 run_check "$@"

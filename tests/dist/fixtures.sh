@@ -17,7 +17,7 @@ check_unpack() {
   done
   mkdir "$to/$RELEASE_RPM_X86_64"
   (cd "$to/$RELEASE_RPM_X86_64" && rpm2cpio "$DIST/$RELEASE_RPM_X86_64" | cpio -idm --quiet)
-  for file in "$RELEASE_PORTABLE_X86_64" "$RELEASE_PORTABLE_AARCH64" "$RELEASE_PORTABLE_ARMV7"; do
+  for file in "$RELEASE_PORTABLE_X86_64" "$RELEASE_PORTABLE_AARCH64" "$RELEASE_PORTABLE_ARMV6"; do
     mkdir "$to/$file"
     tar -xzf "$DIST/$file" -C "$to/$file"
   done

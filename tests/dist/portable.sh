@@ -24,15 +24,8 @@ check_contents() {
   players_text "$(prefix "$1")/share/doc/$name/README"
 }
 
-# Fails unless the game names no library that it needs and no program
-# interpreter.
 check_static() {
-  local game
-  game="$(prefix "$1")/bin/$name"
-  if readelf -d "$game" | grep -q '(NEEDED)' || readelf -l "$game" | grep -q 'INTERP'; then
-    fail "$game needs a shared library or a program interpreter" "$(readelf -d "$game"; readelf -l "$game")"
-  fi
-  file "$game"
+  static_program "$(prefix "$1")/bin/$name"
 }
 
 check_manual() {
@@ -49,15 +42,17 @@ check_empty_root() {
   play_one_game chroot "$root" "/$name"
 }
 
-# The game for the ARM processor $1 (aarch64 or armv7) under qemu with no
-# ARM libraries to be found.
+# The game for the ARM processor $1 (aarch64 or armv6) under qemu with no
+# ARM libraries to be found; the 32-bit one on every processor from ARMv6 up.
 check_qemu() {
-  need qemu-aarch64
-  local qemu="qemu-aarch64"
-  if [ "$1" = armv7 ]; then
-    qemu="qemu-arm"
+  local game
+  game="$(prefix "$1")/bin/$name"
+  if [ "$1" = armv6 ]; then
+    play_on_every_arm32 "$game"
+  else
+    need qemu-aarch64
+    play_one_game env -u QEMU_LD_PREFIX qemu-aarch64 "$game"
   fi
-  play_one_game env -u QEMU_LD_PREFIX "$qemu" "$(prefix "$1")/bin/$name"
 }
 
 run_check "$@"

@@ -19,13 +19,13 @@ check_sums() {
   fi
 }
 
-# The packages' games need no newer glibc than the README says.
+# The packages' games that use the system's C library need no newer glibc
+# than the README says; the armhf one is static (dist.deb.armhf.qemu).
 check_glibc_floor() {
   local stated game needed
   stated=$(grep -oE 'glibc [0-9]+\.[0-9]+ or later' "$SOURCE_DIR/README.md" | head -n 1 | cut -d ' ' -f 2)
   for game in "$(unpacked "$RELEASE_DEB_AMD64")/usr/games/$name" \
-    "$(unpacked "$RELEASE_DEB_ARM64")/usr/games/$name" "$(unpacked "$RELEASE_DEB_ARMHF")/usr/games/$name" \
-    "$(unpacked "$RELEASE_RPM_X86_64")/usr/bin/$name"; do
+    "$(unpacked "$RELEASE_DEB_ARM64")/usr/games/$name" "$(unpacked "$RELEASE_RPM_X86_64")/usr/bin/$name"; do
     needed=$(readelf -W -V "$game" | grep -oE 'GLIBC_[0-9]+\.[0-9]+' | cut -d _ -f 2 | sort -V | tail -n 1)
     echo "${game#"$SCRATCH"/unpacked/}: glibc $needed; the README says $stated or later"
     if [ -z "$stated" ] || [ "$(printf '%s\n' "$needed" "$stated" | sort -V | tail -n 1)" != "$stated" ]; then

@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 # script $3 applied to the file $2, and fails unless the tests that play
 # the built game then fail, the test $4 among them.
 check_planted() {
-  local preset="$1" file="$2" fault="$3" expected="$4" copy log targets pattern configure=()
+  local preset="$1" file="$2" fault="$3" expected="$4" copy log left targets pattern configure=()
   case "$preset" in
     windows)
       need x86_64-w64-mingw32-g++-posix "$wine_loader"
@@ -47,8 +47,8 @@ check_planted() {
   if ! grep -qE "^[[:space:]]+[0-9]+ - $expected \(Failed\)" <<< "$log"; then
     fail "$expected did not fail on a game with the fault '$fault' in $file" "$log"
   fi
-  if [ "$preset" = windows ]; then
-    no_wine_left "$copy/build/windows/tests/wineprefix"
+  if [ "$preset" = windows ] && ! left=$(no_wine_left "$copy/build/windows/tests/wineprefix" 2>&1); then
+    fail "the $preset tests left Wine running: $left" "$log"
   fi
   echo "with '$fault' in $file: $(grep -E '^[0-9]+% tests passed' <<< "$log"); $expected failed"
   grep -E '^[[:space:]]+[0-9]+ - .* \(Failed\)' <<< "$log"

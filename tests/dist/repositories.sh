@@ -104,6 +104,14 @@ check_unsigned() {
   find "$repo" -type f | sort
 }
 
+# Runs the set-up step named $1, the command after it, quietly; fails,
+# naming the step and showing what the command said, when it fails.
+step() {
+  local what=$1 out
+  shift
+  out=$("$@" 2>&1) || fail "$what failed: $*" "$out"
+}
+
 # Serves the folder $served on a port of its own, the address in $address,
 # until the check ends.
 serve() {
@@ -122,12 +130,19 @@ serve() {
 }
 
 # Stops the server and, where the check installs, leaves nothing of the
-# client's installed on this machine, when the check ends.
+# client's installed on this machine, when the check ends; ends the daemons
+# of every GnuPG home that the client made in the check's folder (dnf's
+# for the keys that it imports, pacman's keyring).
 stop() {
+  local home
   kill "$server" 2> /dev/null || true
   if [ "$installs" = yes ]; then
     "${client}_cleanup"
   fi
+  find "$work" \( -name pubring.kbx -o -name pubring.gpg -o -name trustdb.gpg \) -printf '%h\n' | sort -u |
+    while read -r home; do
+      gpgconf --homedir "$home" --kill all 2> /dev/null || true
+    done
 }
 
 # Serves the repository folder $1 as "repo", in place of the last one.
@@ -179,16 +194,16 @@ rpm_root_setup() {
   need rpmbuild
   local recipe="$work/system-libraries.rpm-recipe"
   mkdir -p "$work/root/etc/yum.repos.d" "$work/rpmbuild"
-  rpm --root "$work/root" --initdb 2> /dev/null
+  step "the scratch root's rpm database" rpm --root "$work/root" --initdb
   {
     printf 'Name: system-libraries\nVersion: 1\nRelease: 1\nLicense: MIT\nBuildArch: x86_64\n'
     printf 'Summary: The C and C++ libraries of the machine that the check runs on\n'
     rpm -qp --requires "$DIST/$RELEASE_RPM_X86_64" 2> /dev/null | grep -v '^rpmlib(' | sed 's/^/Provides: /'
     printf '%%description\nStands for the C and C++ libraries, which the game uses from this machine.\n%%files\n'
   } > "$recipe"
-  rpmbuild -bb --quiet --define "_topdir $work/rpmbuild" "$recipe" > /dev/null 2>&1 ||
-    fail "the package of the C libraries could not be made"
-  rpm --root "$work/root" -i "$work"/rpmbuild/RPMS/x86_64/system-libraries-*.rpm 2> /dev/null
+  step "the package of the C libraries" rpmbuild -bb --quiet --define "_topdir $work/rpmbuild" "$recipe"
+  step "the package of the C libraries installed" \
+    rpm --root "$work/root" -i "$work"/rpmbuild/RPMS/x86_64/system-libraries-*.rpm
   with_address "$repos/this/rpm/$name.repo" > "$work/root/etc/yum.repos.d/$name.repo"
 }
 dnf_client() {
@@ -215,8 +230,8 @@ zypper_client() { zypper --non-interactive --root "$work/root" "$@"; }
 zypper_setup() {
   need zypper
   rpm_root_setup
-  rpm --root "$work/root" --import "$keys/good.asc" 2> /dev/null
-  zypper_client --quiet addrepo "$work/root/etc/yum.repos.d/$name.repo" > /dev/null
+  step "the good key imported" rpm --root "$work/root" --import "$keys/good.asc"
+  step "the repository added" zypper_client --quiet addrepo "$work/root/etc/yum.repos.d/$name.repo"
 }
 zypper_install() { zypper_client refresh && zypper_client install "$name"; }
 zypper_upgrade() { zypper_client refresh && zypper_client update "$name"; }
@@ -247,9 +262,10 @@ pacman_setup() {
     # shellcheck disable=SC2016 # pacman puts in the architecture.
     printf '[%s]\nSigLevel = Required\nServer = %s/arch/$arch\n' "$name" "$address"
   } > "$work/pacman.conf"
-  pacman-key --gpgdir "$work/pacman-gpg" --init > /dev/null 2>&1
-  pacman-key --gpgdir "$work/pacman-gpg" --add "$keys/good.asc" > /dev/null 2>&1
-  pacman-key --gpgdir "$work/pacman-gpg" --lsign-key "$(cat "$keys/good.fingerprint")" > /dev/null 2>&1
+  step "pacman's keyring made" pacman-key --gpgdir "$work/pacman-gpg" --init
+  step "the good key added to pacman's keyring" pacman-key --gpgdir "$work/pacman-gpg" --add "$keys/good.asc"
+  step "the good key signed in pacman's keyring" \
+    pacman-key --gpgdir "$work/pacman-gpg" --lsign-key "$(cat "$keys/good.fingerprint")"
 }
 pacman_install() { pacman_changes -Sy "$name"; }
 pacman_upgrade() { pacman_changes -Syu; }
@@ -261,7 +277,7 @@ pacman_version() {
     true; } < /dev/null | awk '{ sub(/-[0-9]+$/, "", $2); print $2 }'
 }
 pacman_game() { echo "$work/root/usr/bin/$name"; }
-pacman_cleanup() { gpgconf --homedir "$work/pacman-gpg" --kill gpg-agent 2> /dev/null || true; }
+pacman_cleanup() { :; }
 
 # Runs the operation $1 of the check's client, its output in the check's
 # log; returns its status.
@@ -276,11 +292,15 @@ start_client() {
   client=$1
   declare -F "${client}_setup" > /dev/null || { echo "no such client: $client" >&2; exit 2; }
   [ -d "$repos/this" ] || fail "no signed repository: the fixture dist.repo.this did not run"
-  [ -d "$repos/next" ] || fail "no repository of $next_version: the fixture dist.repo.next did not run"
   rm -rf "$work"
   mkdir -p "$work"
   serve
   "${client}_setup"
+}
+
+# Fails unless the fixture dist.repo.next made the next version's repository.
+need_next() {
+  [ -d "$repos/next" ] || fail "no repository of $next_version: the fixture dist.repo.next did not run"
 }
 
 # Fails unless the client's installed version is $1 (empty: none).
@@ -297,6 +317,7 @@ run_version() { "${client}_version"; }
 # served at the same address and upgraded to, which plays and says its
 # version; then removed.
 check_path() {
+  need_next
   start_client "$1"
   local game out
   serve_repo "$repos/this"
@@ -357,6 +378,9 @@ bad_repository() {
 # signed, a package signed by another key; or, with "older", keeps the
 # next version when served this one's repository after it.
 check_refused() {
+  if [ "$2" = older ]; then
+    need_next
+  fi
   start_client "$1"
   if [ "$2" = older ]; then
     serve_repo "$repos/next"
@@ -381,21 +405,20 @@ check_refused() {
 }
 
 # The armhf package, fetched by apt for armhf from the signed repository,
-# unpacked into a root of its own and played there under qemu.
+# unpacked into a root of its own and played there under qemu, on every
+# processor from ARMv6 up.
 check_armhf() {
-  need qemu-aarch64
   installs=no
   start_client apt
   apt_architecture=armhf
   serve_repo "$repos/this"
-  local deb root="$work/armhf-root" qemu
+  local deb root="$work/armhf-root"
   (cd "$work/apt/archives" && apt_client update && apt_client download "$name:armhf") >> "$work/client.log" 2>&1 ||
     fail "apt could not fetch $name for armhf" "$(cat "$work/client.log")"
   deb=$(find "$work/apt/archives" -name "${name}_*_armhf.deb")
   cmp "$deb" "$DIST/$RELEASE_DEB_ARMHF" || fail "apt fetched another file than the release's armhf package"
   dpkg-deb -x "$deb" "$root"
-  read -ra qemu <<< "$(qemu_for armhf)"
-  play_one_game "${qemu[@]}" "$root/usr/games/$name"
+  play_on_every_arm32 "$root/usr/games/$name"
 }
 
 run_check "$@"

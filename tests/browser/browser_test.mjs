@@ -26,7 +26,7 @@ import { serve } from './site_server.mjs';
 import { withErrorWatcher } from './webdriver_tab.mjs';
 import {
   ANN_WINS, POLICY_REFUSED, WAIT_MS, drawing, enter, launch, poll, reportRefusals, screen, startTwoPlayers, waitFor, waitForLast,
-  waitForScreen, waitForText,
+  waitForLogged, waitForScreen, waitForText,
 } from './browsers.mjs';
 
 const { values: part, positionals } = parseArgs({ allowPositionals: true,
@@ -852,6 +852,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       test(`${what}: the page says so in a line`, async () => {
         const { tab } = await openPage(1024, 768, null, prepare);
         await waitForText(tab, `${line} Reload to try again.`);
+        await waitForLogged(tab, `${line} Reload to try again.`);
         // The page's own console error, with what stopped it.
         assert.equal(pageErrors.length, 1, pageErrors.join('\n'));
         assert.match(pageErrors[0], /^console: /);

@@ -106,6 +106,14 @@ export function waitForText(tab, text) {
   return waitFor(tab, (lines) => lines.join('').includes(text), JSON.stringify(text));
 }
 
+// Waits until the page's log, which a screen reader reads, holds line;
+// fails naming what it holds.
+export async function waitForLogged(tab, line) {
+  const logged = await poll(() => tab.$eval('#log', (log) => Array.from(log.children, (each) => each.textContent)),
+    (lines) => lines.includes(line));
+  assert.ok(logged.includes(line), `the log holds ${JSON.stringify(logged)}, not ${JSON.stringify(line)}`);
+}
+
 // Types text and presses Enter.
 export async function enter(tab, text) {
   await tab.keyboard.type(text);

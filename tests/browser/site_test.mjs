@@ -24,7 +24,7 @@ import { after, before, test } from 'node:test';
 import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import {
   ANN_WINS, POLICY_REFUSED, WAIT_MS, enter, launch, poll, reportRefusals, startTwoPlayers, waitForLast, waitForScreen,
-  waitForText,
+  waitForLogged, waitForText,
 } from './browsers.mjs';
 import { contentNamed, serve } from './site_server.mjs';
 
@@ -245,13 +245,17 @@ const BROKEN_SITES = [
 ];
 
 for (const [what, copy, line] of BROKEN_SITES) {
-  test(`a site with ${what} says so on the page`, () => onCopy(copy, (page) => waitForText(page, line)));
+  test(`a site with ${what} says so on the page and in its log`, () => onCopy(copy, async (page) => {
+    await waitForText(page, line);
+    await waitForLogged(page, line);
+  }));
 }
 
-test('a site whose terminal\'s module changed after the build refuses it, and says so on the page',
+test('a site whose terminal\'s module changed after the build refuses it, and says so on the page and in its log',
   () => onCopy({ change: (folder) => fs.appendFileSync(path.join(folder, TERMINAL), '\n') }, async (page) => {
     const line = 'The game could not start: its terminal could not be loaded. Reload to try again.';
     await waitInTab(page, (text) => document.getElementById('first-screen')?.textContent === text, line, line);
+    await waitForLogged(page, line);
     assert.equal(await page.$('.xterm'), null, 'the changed module ran');
   }));
 

@@ -11,10 +11,7 @@
 // PREFIX, which begins the name of every cache of this game's, CACHE, this
 // version's, and FILES, the site's files.
 import { CACHE, FILES, PREFIX } from 'tictactoe:site-cache';
-
-// The hash in the name of a file named by its contents: the first 8 hex
-// digits of the SHA-256 of its bytes.
-const CONTENT_HASH = /\.([0-9a-f]{8})\.[a-z]+$/;
+import { hashOf, namedHash } from './content_hash.js';
 
 // Resolves to the host's answer for file, fetched past the HTTP cache,
 // whose copy may be the last version's; fails unless it is ok and, for a
@@ -24,11 +21,10 @@ async function checkedAnswer(file) {
   if (!response.ok) {
     throw new Error(`${file}: the host answered ${response.status}`);
   }
-  const named = file.match(CONTENT_HASH);
+  const named = namedHash(file);
   if (named !== null) {
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
-    const hash = Array.from(digest.slice(0, 4), (byte) => byte.toString(16).padStart(2, '0')).join('');
-    if (hash !== named[1]) {
+    const hash = await hashOf(await response.clone().arrayBuffer());
+    if (hash !== named) {
       throw new Error(`${file}: its bytes are not those that its name names (${hash})`);
     }
   }

@@ -14,11 +14,31 @@
 # of the prefix with it.
 set -eu
 log="$WINEPREFIX/start.log"
+# Prints the process ids of the Wine processes that still run in the
+# prefix: those whose environment names it as WINEPREFIX (a zombie has
+# ended).
+wine_left() {
+  for pid in $(ps -e -o stat=,pid=,comm= | awk '$1 !~ /^Z/ && $3 ~ /^wine|\.exe$/ { print $2 }'); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+    fi
+  done
+}
+
 # Ends the wineserver $1 of the prefix, if one runs, and every Wine process
-# with it.
+# with it; kills, naming them, any that the server did not end.
 end_wine() {
   "$1" -k 2> /dev/null || true
   "$1" -w
+  left=$(wine_left)
+  if [ -n "$left" ]; then
+    echo "ending the Wine processes that outlived the server of $WINEPREFIX:"
+    # shellcheck disable=SC2086 # one id a word
+    ps -o pid=,stat=,comm= -p "$(echo $left | tr ' ' ,)"
+    # shellcheck disable=SC2086
+    kill -KILL $left 2> /dev/null || true
+    "$1" -w
+  fi
 }
 
 case "$1" in

@@ -12,6 +12,11 @@
 # and boots the prefix with both outputs in a log, so that every game after
 # it finds the services running. stop ends the server and every Wine process
 # of the prefix with it.
+#
+# Wine keeps a server's socket in /run/user/UID/wine where that folder is
+# there, and in /tmp/.wine-UID otherwise: one made while a prefix runs hides
+# its server from the wineserver that stop runs, which then ends by their
+# environment the prefix's processes that are left.
 set -eu
 log="$WINEPREFIX/start.log"
 # Prints the process ids of the Wine processes that still run in the

@@ -34,7 +34,13 @@ check_play() {
   play_one_game "$root/usr/bin/$name"
 }
 
+# Removes the package and fails if any of its files is left; run alone, with
+# nothing installed, it has nothing to remove.
 check_remove() {
+  if ! pacman --config /dev/null --root "$root" --dbpath "$root/var/lib/pacman" -Q "$name" > /dev/null 2>&1; then
+    echo "$name is not installed in $root: nothing to remove"
+    return
+  fi
   pacman_in_root -R "$name" || fail "pacman could not remove $name"
   nothing_left "$SCRATCH/arch-files"
 }

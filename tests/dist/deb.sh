@@ -57,9 +57,14 @@ check_manual() {
   manual_page_clean "$page"
 }
 
-# Purges the package and fails if any of its files is left.
+# Purges the package and fails if any of its files is left; run alone, with
+# nothing installed, it has nothing to purge.
 check_purge() {
   local out
+  if [ "$(dpkg-query -W -f '${db:Status-Status}' "$name" 2> /dev/null)" != installed ]; then
+    echo "$name is not installed: nothing to purge"
+    return
+  fi
   if ! out=$(DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$name" 2>&1); then
     fail "apt-get could not purge $name" "$out"
   fi

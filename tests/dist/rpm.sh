@@ -64,8 +64,13 @@ check_manual() {
   manual_page_clean "$root/usr/share/man/man6/$name.6.gz"
 }
 
-# Erases the package and fails if any of its files is left.
+# Erases the package and fails if any of its files is left; run alone, with
+# nothing installed, it has nothing to erase.
 check_erase() {
+  if ! rpm --root "$root" -q "$name" > /dev/null 2>&1; then
+    echo "$name is not installed in $root: nothing to erase"
+    return
+  fi
   rpm --root "$root" -e "$name" || fail "rpm could not erase $name"
   nothing_left "$SCRATCH/rpm-files"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds the game in Release and measures its footprint for one scripted
-whole game of each mode, through a pipe and at a pseudo-terminal:
+whole game of each mode, the computer's at each of its levels, through a
+pipe and at a pseudo-terminal:
 
 - instructions executed (valgrind's callgrind), as a ratio to a hello-world
   built the same way: at most 1.10;
@@ -24,9 +25,13 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# Each game: its command-line arguments and what is typed.
+COMPUTER_GAME = "1\nAnn\n1\n2\n3\n4\n5\n6\n7\n8\n9\n"
 GAMES = {
-    "two-player game": "2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n",
-    "computer game": "1\nAnn\n1\n2\n3\n4\n5\n6\n7\n8\n9\n",
+    "two-player game": ([], "2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n"),
+    "computer game": ([], COMPUTER_GAME),
+    "medium computer game": (["--computer", "medium"], COMPUTER_GAME),
+    "impossible computer game": (["--computer", "impossible"], COMPUTER_GAME),
 }
 MAX_INSTRUCTION_RATIO = 1.10
 MAX_EXTRA_RESIDENT_KIB = 1024
@@ -63,34 +68,39 @@ def run(argv, typed, output):
         return os.waitstatus_to_exitcode(status), written
 
 
-def instructions(program, typed, output):
-    """Returns the instructions that program executes, counted by callgrind."""
+def instructions(program, typed, output, arguments=()):
+    """Returns the instructions that program executes with the arguments,
+    counted by callgrind."""
     with tempfile.NamedTemporaryFile("r") as log:
         status, _ = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
-                         f"--log-file={log.name}", program], typed, output)
+                         f"--log-file={log.name}", program, *arguments], typed, output)
         collected = re.search(r"Collected : (\d+)", log.read())
     if status != 0 or not collected:
         sys.exit(f"callgrind run of {program} failed (status {status})")
     return int(collected.group(1))
 
 
-def resident_kib(program, typed, output):
-    """Returns the peak resident memory of one run of program, in KiB. GNU
-    time measures it: its own small footprint is what the child starts from,
-    whereas a child of this script would start from the interpreter's."""
+def resident_kib(program, typed, output, arguments=()):
+    """Returns the peak resident memory of one run of program with the
+    arguments, in KiB. GNU time measures it: its own small footprint is what
+    the child starts from, whereas a child of this script would start from
+    the interpreter's."""
     with tempfile.NamedTemporaryFile("r") as log:
-        status, _ = run(["/usr/bin/time", "-f", "%M", "-o", log.name, program], typed, output)
+        status, _ = run(["/usr/bin/time", "-f", "%M", "-o", log.name, program, *arguments],
+                        typed, output)
         peak = log.read().split()
     if status != 0 or not peak:
         sys.exit(f"{program} exited {status}")
     return int(peak[-1])
 
 
-def children(program, typed, output):
-    """Returns how many processes program starts, as strace -f sees them."""
+def children(program, typed, output, arguments=()):
+    """Returns how many processes program starts with the arguments, as
+    strace -f sees them."""
     with tempfile.NamedTemporaryFile("r") as log:
         status, _ = run(["strace", "-f", "-qq", "-o", log.name,
-                         "-e", "trace=fork,vfork,clone,clone3", program], typed, output)
+                         "-e", "trace=fork,vfork,clone,clone3", program, *arguments],
+                        typed, output)
         calls = [line for line in log if re.match(r"\d+\s+(fork|vfork|clone3?)\(", line)]
     if status != 0:
         sys.exit(f"strace run of {program} failed (status {status})")
@@ -108,19 +118,19 @@ def measure(build):
     for output in ("pipe", "terminal"):
         hello_instructions = instructions(hello, "", output)
         hello_kib = resident_kib(hello, "", output)
-        for name, typed in GAMES.items():
+        for name, (arguments, typed) in GAMES.items():
             label = f"{name} through a {output}" if output == "pipe" else f"{name} at a {output}"
-            executed = instructions(game, typed, output)
+            executed = instructions(game, typed, output, arguments)
             ratio = executed / hello_instructions
             met &= report(f"{label}, instructions",
                           f"{executed}, {ratio:.3f} x hello-world's {hello_instructions}",
                           f"<= {MAX_INSTRUCTION_RATIO:.2f} x", ratio <= MAX_INSTRUCTION_RATIO)
-            game_kib = resident_kib(game, typed, output)
+            game_kib = resident_kib(game, typed, output, arguments)
             extra = game_kib - hello_kib
             met &= report(f"{label}, peak resident memory",
                           f"{game_kib} KiB, {extra:+d} KiB over hello-world's {hello_kib} KiB",
                           f"<= +{MAX_EXTRA_RESIDENT_KIB} KiB", extra <= MAX_EXTRA_RESIDENT_KIB)
-            started = children(game, typed, output)
+            started = children(game, typed, output, arguments)
             met &= report(f"{label}, child processes", str(started), f"{MAX_CHILDREN}",
                           started <= MAX_CHILDREN)
     return met
@@ -133,15 +143,15 @@ def measure_portable(build, portable):
     hello_instructions = instructions(hello, "", "pipe")
     hello_kib = resident_kib(hello, "", "pipe")
     met = True
-    for name, typed in GAMES.items():
+    for name, (arguments, typed) in GAMES.items():
         label = f"portable {name} through a pipe"
-        executed = instructions(portable, typed, "pipe")
+        executed = instructions(portable, typed, "pipe", arguments)
         ratio = executed / hello_instructions
         met &= report(f"{label}, instructions",
                       f"{executed}, {ratio:.3f} x hello-world's {hello_instructions}",
                       f"<= {MAX_PORTABLE_INSTRUCTION_RATIO:.2f} x",
                       ratio <= MAX_PORTABLE_INSTRUCTION_RATIO)
-        game_kib = resident_kib(portable, typed, "pipe")
+        game_kib = resident_kib(portable, typed, "pipe", arguments)
         extra = game_kib - hello_kib
         met &= report(f"{label}, peak resident memory",
                       f"{game_kib} KiB, {extra:+d} KiB over hello-world's {hello_kib} KiB",

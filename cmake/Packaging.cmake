@@ -98,9 +98,10 @@ set(CPACK_PACKAGE_CONTACT ${TICTACTOE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION
     "A game of noughts and crosses (tic-tac-toe) for one terminal. Play against\n\
-the computer, which chooses its cells at random, or against a second person\n\
-at the same keyboard. The board is drawn as text before every move and the\n\
-cells are named by the numbers 1 to 9.")
+the computer, which chooses its cells at random or, when asked, blocks and\n\
+wins, or never loses; or against a second person at the same keyboard. The\n\
+board is drawn as text before every move and the cells are named by the\n\
+numbers 1 to 9.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

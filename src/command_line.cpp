@@ -1,17 +1,21 @@
 #include "command_line.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "computer.h"
 #include "console.h"
 #include "game.h"
+#include "moves.h"
 
 namespace {
 
 // What --help writes.
 constexpr std::string_view kUsage =
-    "Usage: tictactoe [--help | --version]\n"
+    "Usage: tictactoe [--computer LEVEL]\n"
+    "       tictactoe --help | --version\n"
     "\n"
     "Plays one game of noughts and crosses at the console. Choose from the menu\n"
     "to play against the computer or against a second person at the same\n"
@@ -20,8 +24,11 @@ constexpr std::string_view kUsage =
     "or macOS terminal, Ctrl-Z and Enter in a Windows console.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the name and version and exit\n";
+    "  --computer LEVEL  how the computer plays against you: easy (at random,\n"
+    "                    the default), medium (takes a win, else blocks yours)\n"
+    "                    or impossible (never loses); also --computer=LEVEL\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the name and version and exit\n";
 
 // What --version writes: the name and the version that the build gives.
 constexpr std::string_view kVersion = "tictactoe " TICTACTOE_VERSION;
@@ -39,6 +46,48 @@ int refuse(std::string_view argument) {
   return 2;
 }
 
+// Writes the line that refuses a choice of level, what is wrong followed by
+// the levels, to standard error; returns the exit status of a usage error.
+int refuse_level(const std::string& wrong) {
+  std::cerr << "tictactoe: " + wrong + "easy, medium or impossible\n";
+  return 2;
+}
+
+// The option that names the computer's level, as --computer LEVEL or
+// --computer=LEVEL.
+constexpr std::string_view kComputer = "--computer";
+
+// Takes the options of a game, argv[1] to argv[argc - 1], into
+// computer_level; returns 0, or the exit status of a usage error after
+// saying what is wrong.
+int take_game_options(int argc, const char* const* argv) {
+  bool chosen = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    std::string_view level;
+    if (argument == kComputer && index + 1 < argc) {
+      level = argv[++index];
+    } else if (argument.substr(0, kComputer.size() + 1) == "--computer=") {
+      level = argument.substr(kComputer.size() + 1);
+    } else if (argument != kComputer) {
+      return refuse(argument);
+    }
+    if (chosen) {
+      return refuse_level("--computer is given twice; it takes one level: ");
+    }
+    if (level.empty()) {
+      return refuse_level("--computer needs a level: ");
+    }
+    const std::optional<ComputerLevel> named = level_named(level);
+    if (!named) {
+      return refuse_level("unknown level '" + std::string(level) + "'; --computer takes ");
+    }
+    computer_level = *named;
+    chosen = true;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv) {
@@ -48,9 +97,12 @@ int run_command_line(int argc, const char* const* argv) {
     return play_from_menu();
   }
   const std::string_view option = argv[1];
-  const bool known = option == "--help" || option == "--version";
-  if (!known || argc > 2) {
-    return refuse(known ? argv[2] : option);
+  if (option == "--help" || option == "--version") {
+    if (argc > 2) {
+      return refuse(argv[2]);
+    }
+    return exit_status_of(option == "--help" ? write_usage : write_version);
   }
-  return exit_status_of(option == "--help" ? write_usage : write_version);
+  const int refused = take_game_options(argc, argv);
+  return refused != 0 ? refused : play_from_menu();
 }

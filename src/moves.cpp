@@ -1,5 +1,6 @@
 #include "moves.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -67,11 +68,14 @@ void get_x_player_choice() { place_chosen_mark('X'); }
 
 void get_o_player_choice() { place_chosen_mark('O'); }
 
+ComputerLevel computer_level = ComputerLevel::easy;
+
 void get_computer_choice() {
-  // Seeded from the clock on every move: the computer plays at random.
+  const std::uint16_t cells = computer_cells(board, computer_level);
+  // Seeded from the clock on every move: the computer draws at random.
   std::srand(static_cast<unsigned>(std::time(nullptr)));  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   std::size_t index = draw_cell();
-  while (board.at(index) != ' ') {
+  while ((cells >> index & 1U) == 0) {
     index = draw_cell();
   }
   board.at(index) = 'O';

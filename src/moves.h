@@ -1,5 +1,7 @@
 #pragma once
 
+#include "computer.h"
+
 // The move operations are the only code that writes the board. Each expects
 // at least one empty cell.
 
@@ -11,5 +13,10 @@ void get_x_player_choice();
 // The same dialogue as get_x_player_choice, marking the cell with 'O'.
 void get_o_player_choice();
 
-// Marks a randomly drawn empty cell with 'O'; writes nothing.
+// How the computer chooses its cells in this run: easy unless the command
+// line says otherwise.
+extern ComputerLevel computer_level;
+
+// Marks with 'O' a cell drawn at random from those that the computer may take
+// at its level (computer_cells), at easy any empty cell; writes nothing.
 void get_computer_choice();

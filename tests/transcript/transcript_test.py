@@ -240,7 +240,8 @@ class CommandLine(unittest.TestCase):
     def test_help_and_version_write_what_they_name(self):
         status, usage, errors = self.run_with("--help")
         self.assertEqual((status, errors), (0, ""))
-        self.assertTrue(usage.startswith("Usage: tictactoe [--help | --version]\n"), usage)
+        self.assertTrue(usage.startswith("Usage: tictactoe [--computer LEVEL]\n"), usage)
+        self.assertIn("--computer LEVEL  how the computer plays", usage)
         self.assertIn("Ctrl-D", usage)
         self.assertIn("Ctrl-Z", usage)
         version = f"tictactoe {os.environ['TICTACTOE_VERSION']}\n"
@@ -252,6 +253,34 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(self.run_with(*arguments),
                                  (2, "", f"tictactoe: unexpected argument '{named}'; "
                                   "try 'tictactoe --help'\n"))
+
+    def test_a_missing_unknown_or_second_level_is_refused_naming_the_levels(self):
+        levels = "easy, medium or impossible\n"
+        for arguments, wrong in [(["--computer"], "--computer needs a level: "),
+                                 (["--computer="], "--computer needs a level: "),
+                                 (["--computer", "hard"],
+                                  "unknown level 'hard'; --computer takes "),
+                                 (["--computer=easy", "--computer", "easy"],
+                                  "--computer is given twice; it takes one level: ")]:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_with(*arguments), (2, "", f"tictactoe: {wrong}{levels}"))
+
+    def test_each_level_plays_the_game_with_its_texts(self):
+        # Ann types every position in order: taken ones are refused and she
+        # goes on, so every game ends.
+        typed = "1\nAnn\n" + "".join(f"{position}\n" for position in range(1, 10))
+        endings = {"Ann Won The Game!\n", "Computer Won The Game.\n", DRAW}
+        for arguments in (["--computer", "easy"], ["--computer=medium"],
+                          ["--computer", "impossible"]):
+            with self.subTest(arguments=arguments):
+                done = subprocess.run(COMMAND + arguments, input=typed.encode(),
+                                      capture_output=True, timeout=QUIET_SECONDS, check=False)
+                out = done.stdout.decode().replace("\r\n", "\n")
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertTrue(out.startswith(MENU + "Enter Your Name:"), out[:200])
+                self.assertIn(out[out.rindex("\n", 0, -1) + 1:], endings)
+                if arguments[-1] == "impossible":
+                    self.assertNotIn("Ann Won The Game!", out)
 
 
 class UnwritableOutput(unittest.TestCase):

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "computer.h"
 #include "console_fixture.h"
+#include "moves.h"
 
 namespace {
 
@@ -17,14 +19,19 @@ const char* const kGame =
     "Mode.\n";
 
 // A command line, and what the program must write and return for it, with
-// "3" typed at the menu where it plays (the usage is checked on its own).
+// "3" typed at the menu where it plays (the usage is checked on its own),
+// and the computer's level that it leaves.
 struct CommandLineCase {
   const char* name;
   std::vector<const char*> arguments;  // after the program's own name
   int status;
   const char* output;
-  const char* errors;
+  std::string errors;
+  ComputerLevel level = ComputerLevel::easy;
 };
+
+// The end of the line that refuses a level, after what is wrong.
+const std::string kLevels = "easy, medium or impossible\n";  // NOLINT(cert-err58-cpp)
 
 // Names the case in GoogleTest's messages.
 void PrintTo(const CommandLineCase& tested, std::ostream* stream) { *stream << tested.name; }
@@ -51,16 +58,21 @@ TEST_P(CommandLineTest, WritesAndReturnsWhatTheArgumentsAskFor) {
     EXPECT_EQ(output(), GetParam().output);
   }
   EXPECT_EQ(take_errors(), GetParam().errors);
+  EXPECT_EQ(computer_level, GetParam().level);
 }
 
-// The usage: the command's form, what the program does, both options, and
-// how input ends on each system, in lines of at most 80 columns.
+// The usage: the command's forms, what the program does, the options with
+// the levels, and how input ends on each system, in lines of at most 80
+// columns.
 TEST_F(CommandLineTest, UsageTellsTheOptionsAndHowInputEnds) {
   ASSERT_EQ(run({"--help"}), 0);
   const std::string usage = output();
-  EXPECT_EQ(usage.rfind("Usage: tictactoe [--help | --version]\n", 0), 0U) << usage;
-  for (const char* told :
-       {"noughts and crosses", "\n  --help ", "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
+  EXPECT_EQ(
+      usage.rfind("Usage: tictactoe [--computer LEVEL]\n       tictactoe --help | --version\n", 0),
+      0U)
+      << usage;
+  for (const char* told : {"noughts and crosses", "\n  --computer LEVEL ", "easy", "medium",
+                           "impossible", "\n  --help ", "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
     EXPECT_NE(usage.find(told), std::string::npos) << told << " is not in:\n" << usage;
   }
   std::istringstream lines(usage);
@@ -96,7 +108,39 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "tictactoe: unexpected argument '--help'; try 'tictactoe --help'\n"},
         CommandLineCase{
-            "Empty", {""}, 2, "", "tictactoe: unexpected argument ''; try 'tictactoe --help'\n"}),
+            "Empty", {""}, 2, "", "tictactoe: unexpected argument ''; try 'tictactoe --help'\n"},
+        CommandLineCase{"Easy", {"--computer", "easy"}, 0, kGame, "", ComputerLevel::easy},
+        CommandLineCase{"Medium", {"--computer=medium"}, 0, kGame, "", ComputerLevel::medium},
+        CommandLineCase{
+            "Impossible", {"--computer", "impossible"}, 0, kGame, "", ComputerLevel::impossible},
+        CommandLineCase{
+            "NoLevel", {"--computer"}, 2, "", "tictactoe: --computer needs a level: " + kLevels},
+        CommandLineCase{"EmptyLevel",
+                        {"--computer="},
+                        2,
+                        "",
+                        "tictactoe: --computer needs a level: " + kLevels},
+        CommandLineCase{"UnknownLevel",
+                        {"--computer", "hard"},
+                        2,
+                        "",
+                        "tictactoe: unknown level 'hard'; --computer takes " + kLevels},
+        CommandLineCase{"CapitalLevel",
+                        {"--computer=Easy"},
+                        2,
+                        "",
+                        "tictactoe: unknown level 'Easy'; --computer takes " + kLevels},
+        CommandLineCase{"LevelTwice",
+                        {"--computer", "medium", "--computer=medium"},
+                        2,
+                        "",
+                        "tictactoe: --computer is given twice; it takes one level: " + kLevels,
+                        ComputerLevel::medium},
+        CommandLineCase{"AfterLevel",
+                        {"--computer", "easy", "--help"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument '--help'; try 'tictactoe --help'\n"}),
     CaseName());
 
 // A host that calls main with no arguments at all, not even the program's

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board.h"
+#include "moves.h"
 #include "test_clock.h"
 
 // Names each case of a parameter table by the table's name field.
@@ -25,13 +26,14 @@ inline std::streamoff input_read() {
   return std::cin.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
 }
 
-// Gives each test an empty board and a clock at second 0, and puts the
-// console in memory: std::cin reads from what the test types, std::cout
-// writes into a string.
+// Gives each test an empty board, the computer at easy and a clock at
+// second 0, and puts the console in memory: std::cin reads from what the
+// test types, std::cout writes into a string.
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board.fill(' ');
+    computer_level = ComputerLevel::easy;
     set_clock(0);
     saved_in_ = std::cin.rdbuf(input_.rdbuf());
     saved_out_ = std::cout.rdbuf(output_.rdbuf());

@@ -278,7 +278,8 @@ class CommandLine(unittest.TestCase):
                 out = done.stdout.decode().replace("\r\n", "\n")
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 self.assertTrue(out.startswith(MENU + "Enter Your Name:"), out[:200])
-                self.assertIn(out[out.rindex("\n", 0, -1) + 1:], endings)
+                # A draw's message follows the last prompt on its line.
+                self.assertTrue(any(out.endswith(ending) for ending in endings), out[-200:])
                 if arguments[-1] == "impossible":
                     self.assertNotIn("Ann Won The Game!", out)
 

@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 # script $3 applied to the file $2, and fails unless the tests that play
 # the built game then fail, the test $4 among them.
 check_planted() {
-  local preset="$1" file="$2" fault="$3" expected="$4" copy log left targets pattern configure=()
+  local preset="$1" file="$2" fault="$3" expected="$4" copy built log left targets pattern configure=()
   case "$preset" in
     windows)
       need x86_64-w64-mingw32-g++-posix "$wine_loader"
@@ -39,8 +39,10 @@ check_planted() {
   fi
   # The build gives way to the checks beside it that play in a browser
   # or under Wine, whose waits for the screen have limits.
-  (cd "$copy" && nice cmake --preset "$preset" "${configure[@]}" > /dev/null &&
-    nice cmake --build --preset "$preset" --target "${targets[@]}" > /dev/null)
+  if ! built=$(cd "$copy" && nice cmake --preset "$preset" "${configure[@]}" 2>&1 &&
+    nice cmake --build --preset "$preset" --target "${targets[@]}" 2>&1); then
+    fail "the $preset build with the fault '$fault' in $file failed" "$(tail -n 30 <<< "$built")"
+  fi
   if log=$(cd "$copy" && ctest --preset "$preset" -R "$pattern" 2>&1); then
     fail "the $preset tests pass on a game with the fault '$fault' in $file" "$log"
   fi

@@ -4,6 +4,7 @@
 #
 # Usage: wine_prefix.sh start WINESERVER WINE
 #        wine_prefix.sh stop WINESERVER
+#        wine_prefix.sh left
 #
 # Wine's services (winedevice.exe and the like) start with the first program
 # of a prefix and keep the standard output and error that they inherit, so a
@@ -16,7 +17,8 @@
 # Wine keeps a server's socket in /run/user/UID/wine where that folder is
 # there, and in /tmp/.wine-UID otherwise: one made while a prefix runs hides
 # its server from the wineserver that stop runs, which then ends by their
-# environment the prefix's processes that are left.
+# environment the prefix's processes that are left. left prints those
+# processes, a line each, as ps shows them.
 set -eu
 log="$WINEPREFIX/start.log"
 # Prints the process ids of the Wine processes that still run in the
@@ -58,8 +60,15 @@ case "$1" in
   stop)
     end_wine "$2"
     ;;
+  left)
+    left=$(wine_left)
+    if [ -n "$left" ]; then
+      # shellcheck disable=SC2086 # one id a word
+      ps -o stat=,pid=,comm= -p "$(echo $left | tr ' ' ,)"
+    fi
+    ;;
   *)
-    echo "usage: $0 start WINESERVER WINE | stop WINESERVER" >&2
+    echo "usage: $0 start WINESERVER WINE | stop WINESERVER | left" >&2
     exit 2
     ;;
 esac

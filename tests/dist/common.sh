@@ -151,13 +151,9 @@ unpacked() {
 # environment names it as WINEPREFIX: each check runs Wine in a prefix of
 # its own, so those of other checks may run beside it. A zombie has ended.
 no_wine_left() {
-  local pid left=""
+  local left
   [ -d "$1" ] || fail "no Wine prefix at $1"
-  for pid in $(ps -e -o stat=,pid=,comm= | awk '$1 !~ /^Z/ && $3 ~ /^wine|\.exe$/ { print $2 }'); do
-    if tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$1"; then
-      left+="$(ps -o stat=,pid=,comm= -p "$pid")"$'\n'
-    fi
-  done
+  left=$(WINEPREFIX=$1 sh "$SOURCE_DIR/tests/wine_prefix.sh" left)
   if [ -n "$left" ]; then
     fail "Wine processes are left running in $1" "$left"
   fi

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "computer.h"
+
 // What the game asks of its console. Each platform's console is a file of
 // its own behind this header: console_posix.cpp, console_windows.cpp, and
 // console_web.cpp, which also gives standard input and output to its host;
@@ -31,3 +33,9 @@ bool console_can_clear();
 // Clears the console when it can be cleared; writes nothing otherwise, so
 // that a pipe, a file or a dumb terminal gets only the game's text.
 void clear_console();
+
+// Returns the computer's level for a game against the computer that starts
+// now: the level that the console's host has chosen (on the web, the page's
+// control), or standing, the command line's, where it has chosen none, as
+// on every other platform.
+ComputerLevel console_computer_level(ComputerLevel standing);

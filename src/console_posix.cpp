@@ -12,3 +12,5 @@ bool console_can_clear() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   return isatty(STDOUT_FILENO) != 0 && terminal_type_can_clear(std::getenv("TERM"));
 }
+
+ComputerLevel console_computer_level(ComputerLevel standing) { return standing; }

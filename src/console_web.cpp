@@ -10,11 +10,13 @@
 
 // The console of the web build, whose host is the JavaScript around the
 // game: the page's terminal (xterm.js), or node's standard input and
-// output. The host gives Module three functions: readInput(size), which
+// output. The host gives Module four functions: readInput(size), which
 // resolves to at most size bytes of typed input, or to null at its end;
-// writeOutput(bytes), which returns 0, or the errno of a failed write; and
+// writeOutput(bytes), which returns 0, or the errno of a failed write;
 // terminalType(), the type of the terminal that the output goes to, as TERM
-// names it, or null when it goes to none or the type is unset.
+// names it, or null when it goes to none or the type is unset; and
+// computerLevel(), the name of the computer's level that the host has
+// chosen (easy, medium or impossible), or null for the command line's.
 
 namespace {
 
@@ -39,14 +41,15 @@ EM_JS(int, host_write_output, (const char* text, int size), {
   return Module.writeOutput(HEAPU8.subarray(text, text + size));
 });
 
-// Copies the host's terminal type to buffer, cut to size - 1 bytes and
-// ended by a NUL; returns 0 when the host names none, 1 otherwise.
-EM_JS(int, host_terminal_type, (char* buffer, int size), {
-  const type = Module.terminalType();
-  if (type === null) {
+// Copies the text that the host's function called name returns
+// (terminalType or computerLevel) to buffer, cut to size - 1 bytes and ended
+// by a NUL; returns 0 when the function returns null, 1 otherwise.
+EM_JS(int, host_text, (const char* name, char* buffer, int size), {
+  const text = Module[UTF8ToString(name)]();
+  if (text === null) {
     return 0;
   }
-  const bytes = new TextEncoder().encode(type).subarray(0, size - 1);
+  const bytes = new TextEncoder().encode(text).subarray(0, size - 1);
   HEAPU8.set(bytes, buffer);
   HEAPU8[buffer + bytes.length] = 0;
   return 1;
@@ -124,6 +127,14 @@ HostOutput host_output;
 
 bool console_can_clear() {
   std::array<char, 64> type{};
-  return host_terminal_type(type.data(), static_cast<int>(type.size())) != 0 &&
+  return host_text("terminalType", type.data(), static_cast<int>(type.size())) != 0 &&
          terminal_type_can_clear(type.data());
+}
+
+ComputerLevel console_computer_level(ComputerLevel standing) {
+  std::array<char, 16> name{};
+  if (host_text("computerLevel", name.data(), static_cast<int>(name.size())) == 0) {
+    return standing;
+  }
+  return level_named(name.data()).value_or(standing);
 }

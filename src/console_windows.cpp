@@ -44,3 +44,5 @@ void clear_console() {
   std::cout.flush();
   clear_screen_buffer();
 }
+
+ComputerLevel console_computer_level(ComputerLevel standing) { return standing; }

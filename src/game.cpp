@@ -66,6 +66,7 @@ void play_chosen_mode() {
 }  // namespace
 
 void computer_vs_player() {
+  computer_level = console_computer_level(computer_level);
   std::string name;
   if (!read_name("Enter Your Name:", name)) {
     return;

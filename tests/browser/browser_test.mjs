@@ -338,13 +338,16 @@ function heardBoard(cells) {
 }
 
 // What a screen reader hears of the game that ANN_WINS plays, with Bob's
-// first entry a taken cell.
-const ANN_WINS_HEARD = [
-  ...MENU, DIALOGUE.xName, DIALOGUE.oName,
-  ...ANN_WINS.flatMap(({ turn }, number) => [...heardBoard(ANN_WINS_BOARDS[number]), turn, PROMPT,
-    ...(number === 1 ? ['Please Select An Empty Position.', PROMPT] : [])]),
-  ...heardBoard(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN,
-];
+// first entry a taken cell, as the game'th of a visit that only it played:
+// the score at its end too.
+function annWinsHeard(game) {
+  return [
+    ...MENU, DIALOGUE.xName, DIALOGUE.oName,
+    ...ANN_WINS.flatMap(({ turn }, number) => [...heardBoard(ANN_WINS_BOARDS[number]), turn, PROMPT,
+      ...(number === 1 ? ['Please Select An Empty Position.', PROMPT] : [])]),
+    ...heardBoard(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', `X ${game} · Draws 0 · O 0`, AGAIN,
+  ];
+}
 
 // Resolves to the size of the terminal's text, in CSS pixels.
 function fontPixels(tab) {
@@ -515,6 +518,76 @@ test('a two-player game to a win: each pass and the win alone on the screen', { 
   }
   await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
   await tab.screenshot({ path: screenshotPath });
+});
+
+// Clicks the label of the computer's level named (Easy, Medium or
+// Impossible) on the page's control, once it is checked to be a target of
+// 44 by 44 pixels at least.
+async function chooseLevel(tab, name) {
+  const box = await tab.evaluate((label) => {
+    const { left, top, width, height } = Array.from(document.querySelectorAll('#level label'))
+      .find((each) => each.textContent === label).getBoundingClientRect();
+    return { x: left + width / 2, y: top + height / 2, width, height };
+  }, name);
+  assert.ok(box.width >= 44 && box.height >= 44, `the target of ${name}: ${box.width} by ${box.height} pixels`);
+  await tab.mouse.click(box.x, box.y);
+}
+
+// Returns the level checked on the page's control, and what the page's
+// storage keeps.
+function levelKept(tab) {
+  return tab.evaluate(() => [document.querySelector('#level input:checked').value,
+    localStorage.getItem('tictactoe.computer')]);
+}
+
+// Plays against the computer from the menu, to a draw, which only a
+// computer that blocks every row can force on these moves: the centre
+// against a corner, the threatened top row blocked, and then the left
+// column and the middle row; the last empty cell ends it.
+async function drawImpossible(tab) {
+  await enter(tab, '1');
+  await waitForLast(tab, DIALOGUE.name);
+  await enter(tab, 'Ann');
+  const turn = "Ann 's Turn.";
+  for (const [move, board] of [['1', 'X   O    '], ['2', 'XXO O    '], ['7', 'XXOOO X  ']]) {
+    await waitForLast(tab, [turn, PROMPT]);
+    await enter(tab, move);
+    await waitForScreen(tab, pass(board, turn));
+  }
+  await enter(tab, '6');
+  const lines = await waitFor(tab, (shown) => shown.at(-1) === PROMPT && /^XXOOOXX( O|O )$/.test(cellsShown(shown)),
+    'the computer\'s last move, in the last two cells');
+  await enter(tab, String(cellsShown(lines).lastIndexOf(' ') + 1));
+  await waitForLast(tab, ['Game is Draw.', AGAIN]);
+}
+
+test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kept after a reload' : ''}, blocks ` +
+  'a threatened row, and at play again; the score counts both games', { skip: UNTIMED }, async () => {
+  const { tab } = await openPage();
+  try {
+    await waitForScreen(tab, MENU);
+    await chooseLevel(tab, 'Impossible');
+    assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+    await tab.waitForFunction(() => document.activeElement.id === 'entry', { timeout: WAIT_MS });
+    if (SITE) {
+      await tab.goto(pageUrl);
+      await waitForScreen(tab, MENU);
+      assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+    }
+    for (const score of ['X 0 · Draws 1 · O 0', 'X 0 · Draws 2 · O 0']) {
+      await drawImpossible(tab);
+      assert.equal(await tab.$eval('#score', (element) => element.textContent), score);
+      await waitForLogged(tab, score);
+      await tab.keyboard.press('Enter');
+      await waitForScreen(tab, MENU);
+    }
+    // The arrow keys move the choice too.
+    await tab.evaluate(() => document.querySelector('#level input:checked').focus());
+    await tab.keyboard.press('ArrowLeft');
+    assert.deepEqual(await levelKept(tab), ['medium', 'medium']);
+  } finally {
+    await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));
+  }
 });
 
 // The first screen as the page's HTML paints it: the text of each line of
@@ -716,7 +789,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         await waitForScreen(tab, pass(EMPTY, "Ann's Turn."));
       });
 
-    test('a screen reader hears every line of two games as they come, the board as its marks',
+    test('a screen reader hears every line of two games as they come, the board as its marks, and the score',
       async () => {
         const { tab } = await openPage();
         await waitForScreen(tab, MENU);
@@ -742,13 +815,13 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
           }
           await waitForLast(tab, AGAIN);
           await tab.waitForFunction((count) => window.heard.length >= count, { timeout: WAIT_MS },
-            ANN_WINS_HEARD.length * game);
+            annWinsHeard(1).length * game);
           if (game === 1) {
             await tab.keyboard.press('Enter');
           }
         }
-        assert.deepEqual(await tab.evaluate(() => window.heard), [...ANN_WINS_HEARD, ...ANN_WINS_HEARD]);
-        assert.equal(await tab.$eval('#log', (log) => log.children.length), ANN_WINS_HEARD.length,
+        assert.deepEqual(await tab.evaluate(() => window.heard), [...annWinsHeard(1), ...annWinsHeard(2)]);
+        assert.equal(await tab.$eval('#log', (log) => log.children.length), annWinsHeard(2).length,
           'the log holds more than the game in play');
         assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
           'the terminal\'s strokes are read too');

@@ -48,12 +48,12 @@ afterEach(() => {
 // Where the WebAssembly is, as the page has it.
 const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 
-// Starts the first of the games of a page; returns the games, the game and
-// its play.
-function firstGame() {
+// Starts the first of the games of a page, the computer at level; returns
+// the games, the game and its play.
+function firstGame(level = 'easy') {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const games = new Games(WASM.source, 'blob:the-script');
+  const games = new Games(WASM.source, 'blob:the-script', level);
   const game = games.first();
   return { games, game, played: game.play(), worker: TestWorker.made[0] };
 }
@@ -87,10 +87,11 @@ function failure(promise) {
 }
 
 test('the first game starts at once: a worker of the game\'s script, whose name holds the WebAssembly to ' +
-  'compile and main', () => {
-  const { games, game, worker } = firstGame();
+  'compile, the computer\'s level and main', () => {
+  const { games, game, worker } = firstGame('impossible');
   assert.equal(games.current, game);
-  assert.deepEqual(firstMessages(worker), [[{ kind: 'compile', ...WASM }, { kind: 'main' }], 'blob:the-script']);
+  assert.deepEqual(firstMessages(worker),
+    [[{ kind: 'compile', ...WASM }, { kind: 'level', level: 'impossible' }, { kind: 'main' }], 'blob:the-script']);
   assert.deepEqual(worker.posted, []);
 });
 
@@ -103,8 +104,9 @@ test('each game is the games\' current one, in a worker of its own; those after 
     game.attach(testScreen());
     worker.send('compiled', { module: 'the module' });
     const third = games.next();
-    assert.deepEqual(TestWorker.made.slice(1).map((made) => made.posted), [[{ kind: 'compile', ...WASM }],
-      [{ kind: 'start', module: 'the module' }]]);
+    const easy = { kind: 'level', level: 'easy' };
+    assert.deepEqual(TestWorker.made.slice(1).map((made) => made.posted), [[{ kind: 'compile', ...WASM }, easy],
+      [{ kind: 'start', module: 'the module' }, easy]]);
     assert.equal(games.current, third);
     assert.deepEqual(firstMessages(third.worker), [[], 'blob:the-script']);
     third.play();
@@ -113,8 +115,19 @@ test('each game is the games\' current one, in a worker of its own; those after 
     // to the games made after.
     second.attach(testScreen());
     TestWorker.made[1].send('compiled', { module: 'its module' });
-    assert.deepEqual(games.next().worker.posted, [{ kind: 'start', module: 'its module' }]);
+    assert.deepEqual(games.next().worker.posted, [{ kind: 'start', module: 'its module' }, easy]);
   });
+
+test('a level chosen goes to the current game, and to every game made after', () => {
+  const { games, worker } = firstGame();
+  games.choose('medium');
+  assert.deepEqual(worker.posted, [{ kind: 'level', level: 'medium' }]);
+  const second = games.next();
+  games.choose('impossible');
+  assert.deepEqual([worker.posted.length, second.worker.posted.slice(1)],
+    [1, [{ kind: 'level', level: 'medium' }, { kind: 'level', level: 'impossible' }]]);
+  assert.deepEqual(games.next().worker.posted.at(-1), { kind: 'level', level: 'impossible' });
+});
 
 test('what the worker sends before the game has its screen waits, and then reaches it in order', async () => {
   const { game, worker } = firstGame();

@@ -52,16 +52,19 @@ function settled() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-// Returns a play of the test's games, begun, with its terminal, field and
-// the lines told.
+// Returns a play of the test's games, begun, with its terminal, field, the
+// lines told and the score's lines shown.
 function begun() {
   const terminal = openTerminal(80);
   const field = { value: '', inputMode: '' };
   const told = [];
+  const scores = [];
   const games = new TestGames();
-  const play = new PlayLoop({ terminal, field, tell: (line) => told.push(line) }, games);
-  const played = play.playForever(games.current.play());
-  return { terminal, field, told, games, play, played };
+  const page = { terminal, field, told, scores, games };
+  page.play = new PlayLoop({ terminal, field, tell: (line) => told.push(line), scored: (line) => scores.push(line) },
+    games);
+  page.played = page.play.playForever(games.current.play());
+  return page;
 }
 
 // Types text into the field of the play, as the browser's edit would.
@@ -96,6 +99,30 @@ test('between two games only Enter counts, by key or tap; the next game keeps no
   page.play.tapped({ lines: [], line: 0, column: 0 });
   await settled();
   assert.ok(page.games.made[2].playing);
+});
+
+// Games to their ends as the game writes them, each with the score after
+// it: a win of each mark's, a draw, and one that ends before its outcome.
+const ENDS = [
+  [[...drawing('XXXOO    '), 'AnnWon The Game.'], 'X 1 · Draws 0 · O 0'],
+  [[...drawing('XXOO  O X'), ...drawing('XXOOO OX '), 'Computer Won The Game.'], 'X 1 · Draws 0 · O 1'],
+  [[...drawing('XOXXOOO X'), 'Select Your Position (1 - 9):9', 'Game is Draw.'], 'X 1 · Draws 1 · O 1'],
+  [[...drawing('XXXOO    '), 'Bob'], 'X 1 · Draws 1 · O 1'],
+  [['Won The Game.'], 'X 1 · Draws 1 · O 1'],
+];
+
+test('each game\'s end counts in the score, which is shown and told before the wait for Enter', async () => {
+  const page = begun();
+  for (const [lines, score] of ENDS) {
+    const game = page.games.current;
+    game.screen.write(new TextEncoder().encode(`${lines.join('\n')}\n`));
+    game.end.resolve(0);
+    await settled();
+    assert.deepEqual([page.scores.at(-1), page.told.slice(-2)], [score, [score, TEXTS.again]], lines.at(-1));
+    type(page, '\n');
+    await settled();
+  }
+  assert.equal(page.scores.length, ENDS.length);
 });
 
 // A position prompt's screen, as the terminal shows it: a board with an X

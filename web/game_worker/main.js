@@ -3,9 +3,10 @@
 // game's C++, comes in as the build gives it (tictactoe:game). The page
 // sends the game's WebAssembly (to the first game's worker, where it is,
 // which the worker compiles as it arrives, off the page's thread, and
-// sends back compiled; to each later one, the compiled module), asks for
-// main, and answers each read; the worker sends each write and each
-// read's size, and how the game ended (messages.js lists every kind).
+// sends back compiled; to each later one, the compiled module), the
+// computer's level each time it is chosen, asks for main, and answers each
+// read; the worker sends each write and each read's size, and how the game
+// ended (messages.js lists every kind).
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
 import { compileGame } from './game_wasm.js';
@@ -16,8 +17,9 @@ function tell(kind, fields) {
 }
 
 // What the worker holds: the game's instance once it has started, whether
-// main was asked for, and the game's read that waits for its input.
-const state = { instance: null, mainAsked: false, inputArrived: null };
+// main was asked for, the game's read that waits for its input, and the
+// computer's level last chosen on the page.
+const state = { instance: null, mainAsked: false, inputArrived: null, level: null };
 
 // Makes a new instance of the compiled module, with its runtime started,
 // and runs main once it is ready and asked for; tells the page why when
@@ -36,6 +38,7 @@ function start(module) {
     }),
     // xterm.js takes the escape sequences of an xterm.
     terminalType: () => 'xterm',
+    computerLevel: () => state.level,
     // The page's terminal takes every byte; the bytes are copied, as the
     // game's memory holds them only until its next write.
     writeOutput: (bytes) => {
@@ -70,6 +73,9 @@ function run() {
 const HANDLERS = {
   compile: ({ source }) => compileAndStart(source),
   start: ({ module }) => start(module),
+  level: ({ level }) => {
+    state.level = level;
+  },
   main: () => {
     state.mainAsked = true;
     if (state.instance !== null) {

@@ -13,6 +13,10 @@ export const TO_GAME = Object.freeze({
   // The game's WebAssembly, compiled (a WebAssembly.Module): the worker
   // makes an instance of it, with its runtime started.
   start: ['module'],
+  // The computer's level chosen on the page, easy, medium or impossible:
+  // the game takes the last one sent when a game against the computer
+  // starts, and keeps it to its end.
+  level: ['level'],
   // Runs main as soon as the instance has started.
   main: [],
   // The answer to the game's last read: bytes, or null at the end of input.

@@ -72,6 +72,9 @@ Module.writeOutput = (bytes) => {
 // TERM is unset.
 Module.terminalType = () => (require('tty').isatty(1) ? process.env.TERM ?? null : null);
 
+// The computer plays at the level that the command line gives.
+Module.computerLevel = () => null;
+
 // Returns a C argv of the command's arguments, the program's name first.
 function argumentVector(args) {
   const argv = _malloc(4 * (args.length + 1));

@@ -8,6 +8,7 @@
 import GAME_WASM_SOURCE from 'tictactoe:game-wasm';
 import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
 import { Games } from './game_in_worker.js';
+import { pageStorage, storedLevel } from './level_choice.js';
 import { scriptUrlPolicy } from './trusted_script_url.js';
 
 // A worker made from a blob has no address of its own that the file's
@@ -19,6 +20,7 @@ const source = GAME_WASM_SOURCE.file === undefined ? GAME_WASM_SOURCE
 const scriptUrl = scriptUrlPolicy('tictactoe-game')(GAME_WORKER_SCRIPT.file ??
   URL.createObjectURL(new Blob([GAME_WORKER_SCRIPT.text], { type: 'text/javascript' })));
 
-// The games, and the play of the first, which resolves when it has ended.
-export const games = new Games(source, scriptUrl);
+// The games, and the play of the first, which resolves when it has ended,
+// the computer at the level that the page's storage keeps.
+export const games = new Games(source, scriptUrl, storedLevel(pageStorage()));
 export const played = games.first().play();

@@ -6,7 +6,7 @@
 // game's own output then shows only where it differs. It uses no part of a
 // page but those it is given.
 import { LineInput } from './line_input.js';
-import { Speech, promptKind, readLines } from './game_screen.js';
+import { Speech, outcome, promptKind, readLines } from './game_screen.js';
 
 // ESC c: resets the terminal, blanking the screen and the scrollback, in
 // its turn after what was written before it.
@@ -102,6 +102,12 @@ export class GameDisplay {
       this.show(this.mismatched(new Uint8Array(0)));
     }
     return this.input.read(size);
+  }
+
+  // How the game has ended, from what it wrote last: 'X' or 'O' for a win,
+  // 'draw', or null for no such end (see outcome).
+  get outcome() {
+    return outcome(this.lastLine, this.speech.lastBoard);
   }
 
   // The kind of prompt that the game waits at for a line ('menu',

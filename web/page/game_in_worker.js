@@ -10,10 +10,10 @@ import { StartFailure } from './start_failure.js';
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
   // once, and sends it the game's WebAssembly (sending, the message that
-  // sends it: compile or start), unless begun: the worker's name holds
-  // that message and main. The module that the worker compiled goes to
-  // compiled.
-  constructor(sending, scriptUrl, compiled, begun = false) {
+  // sends it: compile or start) and the computer's level, unless begun: the
+  // worker's name holds those messages and main. The module that the
+  // worker compiled goes to compiled.
+  constructor(sending, scriptUrl, compiled, level, begun = false) {
     this.begun = begun;
     this.screen = null;
     // The worker's messages that came before the screen.
@@ -38,7 +38,8 @@ export class GameInWorker {
     };
     // A worker has its name before any message: a begun game's holds the
     // messages that start it (web/game_worker/main.js).
-    const name = begun ? JSON.stringify([sending, message(TO_GAME, 'main')]) : '';
+    const chosen = message(TO_GAME, 'level', { level });
+    const name = begun ? JSON.stringify([sending, chosen, message(TO_GAME, 'main')]) : '';
     this.worker = new Worker(scriptUrl, { name });
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
@@ -46,9 +47,14 @@ export class GameInWorker {
       this.fail(new Error(event.message));
     };
     if (!begun) {
-      const { kind, ...fields } = sending;
-      this.send(kind, fields);
+      [sending, chosen].forEach(({ kind, ...fields }) => this.send(kind, fields));
     }
+  }
+
+  // Tells the game the computer's level chosen, which it takes if it has
+  // not yet started a game against the computer.
+  choose(level) {
+    this.send('level', { level });
   }
 
   // Sends the worker the message of kind with fields.
@@ -95,14 +101,16 @@ export class GameInWorker {
   }
 }
 
-// The games of one visit to the page: the game in play (current), and
-// the game's WebAssembly, compiled by the first game's worker and kept for
-// the later games.
+// The games of one visit to the page: the game in play (current), the
+// game's WebAssembly, compiled by the first game's worker and kept for the
+// later games, and the computer's level chosen.
 export class Games {
   // Makes games in workers that run the script of the game's worker at
   // scriptUrl, from source, where the game's WebAssembly is (see
-  // web/game_worker/game_wasm.js).
-  constructor(source, scriptUrl) {
+  // web/game_worker/game_wasm.js), the computer at level until another is
+  // chosen.
+  constructor(source, scriptUrl, level) {
+    this.level = level;
     // The message that sends a game's worker the WebAssembly: where it is,
     // to compile, until the first worker has compiled it.
     this.sending = message(TO_GAME, 'compile', { source });
@@ -115,13 +123,21 @@ export class Games {
   // waits for the page's thread, which is busy with the page's start.
   // Returns it.
   first() {
-    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), true));
+    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), this.level,
+      true));
   }
 
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module)));
+    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), this.level));
+  }
+
+  // Makes level the computer's for the games made after, and for the
+  // current game (made by then) unless it plays the computer already.
+  choose(level) {
+    this.level = level;
+    this.current.choose(level);
   }
 
   // Makes game the current game; returns it.

@@ -105,14 +105,37 @@ function marks(line) {
   return CELLS.exec(line.padEnd(18)).slice(1).map((mark) => (mark === ' ' ? 'blank' : mark)).join(', ');
 }
 
+// The cells of each line that wins, counted from 0, row by row.
+const WINNING_LINES = [[0, 1, 2], [3, 4, 5], [6, 7, 8], [0, 3, 6], [1, 4, 7], [2, 5, 8], [0, 4, 8], [2, 4, 6]];
+// The end of a win's message, in either mode, and the draw's message.
+const WON = /Won The Game[.!]$/;
+const DRAW = 'Game is Draw.';
+
+// Returns how a game ended, from its last line and the last board drawn
+// (its eleven lines, or null): 'X' or 'O', the mark whose line wins on that
+// board, after a win's message; 'draw' after the draw's; null otherwise.
+export function outcome(lastLine, board) {
+  if (lastLine === DRAW) {
+    return 'draw';
+  }
+  if (!WON.test(lastLine) || board === null) {
+    return null;
+  }
+  const cells = [1, 5, 9].flatMap((number) => CELLS.exec(board[number].padEnd(18)).slice(1));
+  const won = WINNING_LINES.find(([a, b, c]) => cells[a] !== ' ' && cells[a] === cells[b] && cells[a] === cells[c]);
+  return won === undefined ? null : cells[won[0]];
+}
+
 // The game's lines as a screen reader should hear them: each line as it
 // stands, but a drawn board, which is heard as the marks of its three
-// rows, and the empty lines, which are not heard.
+// rows, and the empty lines, which are not heard. It keeps the last board
+// heard whole (lastBoard, its eleven lines, or null).
 export class Speech {
   // Tells each line heard to tell.
   constructor(tell) {
     this.tell = tell;
     this.board = [];
+    this.lastBoard = null;
   }
 
   // Takes the next whole line of the game.
@@ -126,6 +149,7 @@ export class Speech {
       this.board.push(line);
       if (this.board.length === BOARD_ROWS.length) {
         [1, 5, 9].forEach((number) => this.tell(marks(this.board[number])));
+        this.lastBoard = this.board;
         this.board = [];
       }
     } else if (line !== '') {

@@ -48,6 +48,17 @@ export function takeKeyboard(entry, terminal, hint) {
   entry.focus();
 }
 
+// Gives the entry field the keyboard back after a click or a tap on the
+// element apart, whose control some browsers give the focus once the click
+// is done; a choice made with keys, whose click counts no press, keeps it.
+export function keepKeyboard(entry, apart) {
+  apart.addEventListener('click', (event) => {
+    if (event.detail > 0) {
+      setTimeout(() => entry.focus(), 0);
+    }
+  });
+}
+
 // Sends the entry field's edits and Ctrl-D to play (its edited and
 // endOfInput).
 export function readEntry(entry, play) {
@@ -67,10 +78,14 @@ const DOUBLE_TAP_MS = 400;
 const DOUBLE_TAP_PIXELS = 32;
 
 // Sends each tap or click on the page to play (its tapped), with where it
-// fell on terminal's screen, but the second tap of a double tap.
-export function readTaps(terminal, play) {
+// fell on terminal's screen, but the second tap of a double tap and those
+// on the element apart, which are its own.
+export function readTaps(terminal, play, apart) {
   let lastTap = { timeStamp: -Infinity, clientX: 0, clientY: 0 };
   document.addEventListener('click', (event) => {
+    if (apart.contains(event.target)) {
+      return;
+    }
     const double = event.timeStamp - lastTap.timeStamp < DOUBLE_TAP_MS &&
       Math.hypot(event.clientX - lastTap.clientX, event.clientY - lastTap.clientY) < DOUBLE_TAP_PIXELS;
     lastTap = event;

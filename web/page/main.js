@@ -12,7 +12,8 @@
 import { games, played } from './first_game.js';
 import FIRST_SCREEN from 'tictactoe:first-screen';
 import TERMINAL_SCRIPT from 'tictactoe:terminal-script';
-import { readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
+import { LevelChoice, pageStorage } from './level_choice.js';
+import { keepKeyboard, readEarlyTaps, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { PlayLoop, failureLine } from './play_loop.js';
 import { StartFailure } from './start_failure.js';
 import { loadTerminal, makeTerminal, openTerminal, turn } from './terminal.js';
@@ -84,7 +85,11 @@ async function openPlay(games, played) {
   const made = await makeTerminal(module);
   const { terminal } = made;
   const firstScreen = Uint8Array.from(FIRST_SCREEN, (character) => character.charCodeAt(0));
-  const play = new PlayLoop({ terminal, field, tell }, games, firstScreen);
+  const score = document.getElementById('score');
+  const parts = { terminal, field, tell, scored: (line) => {
+    score.textContent = line;
+  } };
+  const play = new PlayLoop(parts, games, firstScreen);
   const playing = play.playForever(played);
   readEntry(field, play);
   await openTerminal(made, document.getElementById('terminal'));
@@ -92,10 +97,16 @@ async function openPlay(games, played) {
   // the fitting's task is long enough on a phone.
   await turn();
   stopEarlyTaps();
-  readTaps(terminal, play);
+  const bar = document.getElementById('bar');
+  readTaps(terminal, play, bar);
   takeKeyboard(field, terminal, document.getElementById('hint'));
+  keepKeyboard(field, bar);
   unpaint(terminal, painted);
   return playing;
 }
 
+// The computer's level, chosen on the page's control, which the page's
+// storage keeps: checked before the page's first screen is drawn, and
+// given to the games.
+new LevelChoice(document.querySelectorAll('#level input'), pageStorage(), (level) => games.choose(level));
 openPlay(games, played);

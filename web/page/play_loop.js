@@ -3,6 +3,7 @@
 // for either. The keyboard and the taps come here, and go to the game's
 // line input, or to the wait.
 import { GameDisplay, RESET } from './game_display.js';
+import { Score } from './score.js';
 import { TEXTS, tapAnswer } from './game_screen.js';
 import { StartFailure } from './start_failure.js';
 
@@ -20,10 +21,12 @@ export function failureLine(error) {
 
 export class PlayLoop {
   // Plays games (a Games) on the page's parts: the terminal, the entry
-  // field and the log's function, tell (see main.js); the first game's
-  // screen is shown at once as firstScreen (bytes) gives it, where given.
-  constructor({ terminal, field, tell }, games, firstScreen = null) {
-    Object.assign(this, { terminal, field, tell, games, firstScreen });
+  // field, the log's function, tell (see main.js), and the function that
+  // shows the score's line (scored); the first game's screen is shown at
+  // once as firstScreen (bytes) gives it, where given.
+  constructor({ terminal, field, tell, scored }, games, firstScreen = null) {
+    Object.assign(this, { terminal, field, tell, scored, games, firstScreen });
+    this.score = new Score();
     // The game shown, and the wait for Enter between two games while it
     // lasts.
     this.display = null;
@@ -67,11 +70,12 @@ export class PlayLoop {
   }
 
   // Plays the games' current game, whose play resolves to played, with the
-  // lines typed so far, and then one game after another: when one ends,
-  // Enter clears the terminal and plays the next, which starts in its
-  // worker while the end of the last is on the screen. A game that cannot
-  // start or stops with an error, or whose screen fails, ends the play with
-  // a line that says so.
+  // lines typed so far, and then one game after another: when one ends, its
+  // outcome counts in the score, which is shown and told, and Enter clears
+  // the terminal and plays the next, which starts in its worker while the
+  // end of the last is on the screen. A game that cannot start or stops
+  // with an error, or whose screen fails, ends the play with a line that
+  // says so.
   async playForever(played) {
     for (;;) {
       try {
@@ -80,7 +84,7 @@ export class PlayLoop {
         this.tellFailure(error);
         return;
       }
-      this.display = null;
+      this.counted();
       const next = this.games.next();
       this.terminal.write(TEXTS.again);
       this.tell(TEXTS.again);
@@ -92,6 +96,15 @@ export class PlayLoop {
       this.tell(null);
       played = next.play();
     }
+  }
+
+  // Counts the outcome of the game shown, which has ended, in the score, and
+  // shows the score's line and tells it.
+  counted() {
+    this.score.add(this.display.outcome);
+    this.display = null;
+    this.scored(this.score.line);
+    this.tell(this.score.line);
   }
 
   // Shows the current game, with the first screen where it is the first

@@ -1,0 +1,86 @@
+// The page's control of the computer's level and the storage that keeps
+// it, without a browser: radios and storages of the test's own.
+//
+// Usage: node --test tests/page/level_choice_test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { LEVELS, LevelChoice, pageStorage, storedLevel } from '../../web/page/level_choice.js';
+
+// A radio of the control: its value, whether it is checked, and its change
+// as the browser's, made by choose().
+class TestRadio extends EventTarget {
+  constructor(value) {
+    super();
+    Object.assign(this, { value, checked: false });
+  }
+
+  choose() {
+    this.checked = true;
+    this.dispatchEvent(new Event('change'));
+  }
+}
+
+// A storage that holds what it is given, or throws at each call where it
+// refuses.
+function testStorage(held = {}, refusing = false) {
+  const refuse = () => {
+    throw new Error('refused');
+  };
+  return {
+    held,
+    getItem: refusing ? refuse : (key) => held[key] ?? null,
+    setItem: refusing ? refuse : (key, value) => {
+      held[key] = String(value);
+    },
+  };
+}
+
+// Returns the control's radios, the control made with them and storage,
+// and the levels that it gave on.
+function control(storage) {
+  const radios = LEVELS.map((level) => new TestRadio(level));
+  const given = [];
+  return { radios, given, choice: new LevelChoice(radios, storage, (level) => given.push(level)) };
+}
+
+test('the level kept is checked: easy on a first visit, or where the storage holds no level or refuses', () => {
+  const cases = [
+    ['a level kept', testStorage({ 'tictactoe.computer': 'impossible' }), 'impossible'],
+    ['another level kept', testStorage({ 'tictactoe.computer': 'medium' }), 'medium'],
+    ['a first visit', testStorage(), 'easy'],
+    ['no level', testStorage({ 'tictactoe.computer': 'hard' }), 'easy'],
+    ['no storage', null, 'easy'],
+    ['a storage that refuses', testStorage({}, true), 'easy'],
+  ];
+  for (const [name, storage, level] of cases) {
+    const { radios, given, choice } = control(storage);
+    assert.deepEqual([choice.level, radios.filter((radio) => radio.checked).map((radio) => radio.value), given],
+      [level, [level], []], name);
+  }
+});
+
+test('a level chosen is the level, given on and kept in storage; where storage refuses, for the visit', () => {
+  const storage = testStorage();
+  const { radios, given, choice } = control(storage);
+  radios[2].choose();
+  radios[1].choose();
+  assert.deepEqual([choice.level, storedLevel(storage), given], ['medium', 'medium', ['impossible', 'medium']]);
+  const refused = control(testStorage({}, true));
+  refused.radios[2].choose();
+  assert.deepEqual([refused.choice.level, refused.given], ['impossible', ['impossible']]);
+});
+
+test('the page\'s storage is none where the browser refuses it, or has none', () => {
+  assert.equal(pageStorage(), null);
+  const storage = testStorage();
+  globalThis.window = { localStorage: storage };
+  try {
+    assert.equal(pageStorage(), storage);
+    Object.defineProperty(globalThis.window, 'localStorage', { get: () => {
+      throw new Error('SecurityError');
+    } });
+    assert.equal(pageStorage(), null);
+  } finally {
+    delete globalThis.window;
+  }
+});

@@ -65,9 +65,11 @@ test('a level chosen is the level, given on and kept in storage; where storage r
   radios[2].choose();
   radios[1].choose();
   assert.deepEqual([choice.level, storedLevel(storage), given], ['medium', 'medium', ['impossible', 'medium']]);
-  const refused = control(testStorage({}, true));
-  refused.radios[2].choose();
-  assert.deepEqual([refused.choice.level, refused.given], ['impossible', ['impossible']]);
+  for (const refusing of [testStorage({}, true), null]) {
+    const refused = control(refusing);
+    refused.radios[2].choose();
+    assert.deepEqual([refused.choice.level, refused.given], ['impossible', ['impossible']]);
+  }
 });
 
 test('the page\'s storage is none where the browser refuses it, or has none', () => {

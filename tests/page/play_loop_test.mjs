@@ -102,13 +102,18 @@ test('between two games only Enter counts, by key or tap; the next game keeps no
 });
 
 // Games to their ends as the game writes them, each with the score after
-// it: a win of each mark's, a draw, and one that ends before its outcome.
+// it: a win of each mark's, a draw, and those that end with no outcome: no
+// win's message last, or none of a board's lines won, or no board.
 const ENDS = [
   [[...drawing('XXXOO    '), 'AnnWon The Game.'], 'X 1 · Draws 0 · O 0'],
   [[...drawing('XXOO  O X'), ...drawing('XXOOO OX '), 'Computer Won The Game.'], 'X 1 · Draws 0 · O 1'],
   [[...drawing('XOXXOOO X'), 'Select Your Position (1 - 9):9', 'Game is Draw.'], 'X 1 · Draws 1 · O 1'],
-  [[...drawing('XXXOO    '), 'Bob'], 'X 1 · Draws 1 · O 1'],
-  [['Won The Game.'], 'X 1 · Draws 1 · O 1'],
+  // A board of O's win on its middle row, under a blank row.
+  [[...drawing('   OOOXX '), 'BobWon The Game.'], 'X 1 · Draws 1 · O 2'],
+  [[...drawing('XXXOO    '), 'Bob'], 'X 1 · Draws 1 · O 2'],
+  [[...drawing('XXXOO    '), "Won The Game.'s Turn."], 'X 1 · Draws 1 · O 2'],
+  [[...drawing('XX OO    '), 'AnnWon The Game.'], 'X 1 · Draws 1 · O 2'],
+  [['Won The Game.'], 'X 1 · Draws 1 · O 2'],
 ];
 
 test('each game\'s end counts in the score, which is shown and told before the wait for Enter', async () => {

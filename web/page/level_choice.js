@@ -19,10 +19,10 @@ export function pageStorage() {
 }
 
 // Returns the level that storage (a Storage, or null) keeps, or easy where
-// it keeps none of the levels or cannot be read.
+// it keeps none of the levels or cannot be read (null's read throws too).
 export function storedLevel(storage) {
   try {
-    const level = storage?.getItem(KEY);
+    const level = storage.getItem(KEY);
     return LEVELS.includes(level) ? level : FIRST_LEVEL;
   } catch {
     return FIRST_LEVEL;
@@ -43,12 +43,12 @@ export class LevelChoice {
   }
 
   // Makes level the one chosen, gives it to chosen and stores it; where
-  // storage refuses it, it lasts the visit.
+  // storage is none or refuses it, it lasts the visit.
   choose(level) {
     this.level = level;
     this.chosen(level);
     try {
-      this.storage?.setItem(KEY, level);
+      this.storage.setItem(KEY, level);
     } catch {
       // Kept for the visit alone.
     }

@@ -869,6 +869,21 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         await playByTaps(tab, true);
       });
 
+    test('a phone opens the page with nothing on it moved: no layout shift as its terminal opens and fits',
+      async () => {
+        const { tab } = await openPage(0, 0, PHONE);
+        await waitForScreen(tab, MENU);
+        await poll(() => tab.evaluate(() => document.getElementById('first-screen') === null), Boolean);
+        const shifts = await tab.evaluate(() => new Promise((resolve) => {
+          const seen = [];
+          const observer = new PerformanceObserver((list) => seen.push(...list.getEntries()));
+          observer.observe({ type: 'layout-shift', buffered: true });
+          setTimeout(() => resolve([...seen, ...observer.takeRecords()].map(({ value, sources }) =>
+            `${value} ${sources.map(({ node }) => node?.id ?? node?.nodeName).join(', ')}`)), 500);
+        }));
+        assert.deepEqual(shifts, []);
+      });
+
     test('a phone: a tap takes the keyboard, and a hint says so until the first key',
       async () => {
         const { tab, keyboard } = await openOnPhone();

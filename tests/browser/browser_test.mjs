@@ -543,8 +543,9 @@ function levelKept(tab) {
 // Plays against the computer from the menu, to a draw, which only a
 // computer that blocks every row can force on these moves: the centre
 // against a corner, the threatened top row blocked, and then the left
-// column and the middle row; the last empty cell ends it.
-async function drawImpossible(tab) {
+// column and the middle row; the last empty cell ends it. Runs midway
+// after the computer's first move.
+async function drawImpossible(tab, midway) {
   await enter(tab, '1');
   await waitForLast(tab, DIALOGUE.name);
   await enter(tab, 'Ann');
@@ -553,6 +554,9 @@ async function drawImpossible(tab) {
     await waitForLast(tab, [turn, PROMPT]);
     await enter(tab, move);
     await waitForScreen(tab, pass(board, turn));
+    if (move === '1') {
+      await midway();
+    }
   }
   await enter(tab, '6');
   const lines = await waitFor(tab, (shown) => shown.at(-1) === PROMPT && /^XXOOOXX( O|O )$/.test(cellsShown(shown)),
@@ -562,7 +566,8 @@ async function drawImpossible(tab) {
 }
 
 test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kept after a reload' : ''}, blocks ` +
-  'a threatened row, and at play again; the score counts both games', { skip: UNTIMED }, async () => {
+  'a threatened row, and at play again, to the end of a game in which Easy is chosen; the score counts both games',
+{ skip: UNTIMED }, async () => {
   const { tab } = await openPage();
   try {
     await waitForScreen(tab, MENU);
@@ -574,8 +579,9 @@ test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kep
       await waitForScreen(tab, MENU);
       assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
     }
-    for (const score of ['X 0 · Draws 1 · O 0', 'X 0 · Draws 2 · O 0']) {
-      await drawImpossible(tab);
+    for (const [score, midway] of [['X 0 · Draws 1 · O 0', () => {}], ['X 0 · Draws 2 · O 0',
+      () => chooseLevel(tab, 'Easy')]]) {
+      await drawImpossible(tab, midway);
       assert.equal(await tab.$eval('#score', (element) => element.textContent), score);
       await waitForLogged(tab, score);
       await tab.keyboard.press('Enter');
@@ -583,7 +589,7 @@ test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kep
     }
     // The arrow keys move the choice too.
     await tab.evaluate(() => document.querySelector('#level input:checked').focus());
-    await tab.keyboard.press('ArrowLeft');
+    await tab.keyboard.press('ArrowRight');
     assert.deepEqual(await levelKept(tab), ['medium', 'medium']);
   } finally {
     await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));

@@ -97,16 +97,16 @@ async function openPlay(games, played) {
   // the fitting's task is long enough on a phone.
   await turn();
   stopEarlyTaps();
-  const bar = document.getElementById('bar');
-  readTaps(terminal, play, bar);
+  readTaps(terminal, play, document.getElementById('bar'));
   takeKeyboard(field, terminal, document.getElementById('hint'));
-  keepKeyboard(field, bar);
   unpaint(terminal, painted);
   return playing;
 }
 
 // The computer's level, chosen on the page's control, which the page's
 // storage keeps: checked before the page's first screen is drawn, and
-// given to the games.
+// given to the games. A click on the control leaves the keyboard with the
+// game's entry field, from the start.
 new LevelChoice(document.querySelectorAll('#level input'), pageStorage(), (level) => games.choose(level));
+keepKeyboard(document.getElementById('entry'), document.getElementById('bar'));
 openPlay(games, played);

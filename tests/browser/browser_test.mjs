@@ -807,21 +807,26 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
             window.heard.push(line.textContent);
           }))).observe(log, { childList: true });
         });
+        // Resolves once the log holds count lines.
+        const heardUpTo = (count) => tab.waitForFunction((lines) => window.heard.length >= lines, { timeout: WAIT_MS },
+          count);
+        // Each entry of a game, typed once the game waits for it: once the
+        // log has told its prompt, which a line typed before the game's
+        // read would have kept it from telling.
+        const entries = ['Ann', 'Bob', ...ANN_WINS.flatMap(({ move }, number) => (number === 1 ? ['1', move] : [move]))];
         for (const game of [1, 2]) {
-          await startTwoPlayers(tab);
-          for (const [number, { move, turn }] of ANN_WINS.entries()) {
-            // The turn's own line: the last prompt stays on the screen
-            // until the game has taken the last move.
-            await waitForLast(tab, [turn, PROMPT]);
-            await enter(tab, number === 1 ? '1' : move);
-            if (number === 1) {
-              await waitForLast(tab, [`${PROMPT}1`, 'Please Select An Empty Position.', PROMPT]);
-              await enter(tab, move);
-            }
+          const expected = annWinsHeard(game);
+          const before = expected.length * (game - 1);
+          const prompts = expected.flatMap((line, index) =>
+            ([DIALOGUE.xName, DIALOGUE.oName, PROMPT].includes(line) ? [before + index + 1] : []));
+          await waitForScreen(tab, MENU);
+          await enter(tab, '2');
+          for (const [number, entry] of entries.entries()) {
+            await heardUpTo(prompts[number]);
+            await enter(tab, entry);
           }
           await waitForLast(tab, AGAIN);
-          await tab.waitForFunction((count) => window.heard.length >= count, { timeout: WAIT_MS },
-            annWinsHeard(1).length * game);
+          await heardUpTo(before + expected.length);
           if (game === 1) {
             await tab.keyboard.press('Enter');
           }

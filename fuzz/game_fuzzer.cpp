@@ -2,9 +2,10 @@
 // standard input delivers, from the mode entry at the menu through the
 // chosen game. Afterwards the board and the last words written must agree
 // with the rules. The clock that the computer's draw reads stands still at
-// a second made from the input's bytes, so an input plays the same game
-// each time it is run: a failure found in a game against the computer
-// replays from the saved input.
+// a second made from the input's bytes, and the computer's level is chosen
+// by them too, so an input plays the same game at the same level each time
+// it is run: a failure found in a game against the computer replays from
+// the saved input. At impossible, a game that X wins stops the run.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +17,9 @@
 #include <string>
 
 #include "board.h"
+#include "computer.h"
 #include "game.h"
+#include "moves.h"
 #include "test_clock.h"
 
 namespace {
@@ -68,6 +71,14 @@ std::time_t second_of(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::time_t>(hash);
 }
 
+// Returns the level that the input's hash chooses, each level for a third
+// of the hashes.
+ComputerLevel level_of(std::time_t second) {
+  constexpr std::array<ComputerLevel, 3> kLevels = {ComputerLevel::easy, ComputerLevel::medium,
+                                                    ComputerLevel::impossible};
+  return kLevels.at(static_cast<std::uint32_t>(second) % kLevels.size());
+}
+
 // Checks the board and the last words after the menu has returned.
 void check_end(const std::string& tail) {
   if (ends_with(tail, "Please Select Valid Game Mode.\n")) {
@@ -80,7 +91,11 @@ void check_end(const std::string& tail) {
   require(crosses == noughts || crosses == noughts + 1);
   switch (check_winner()) {
     case 'X':
-      require(ends_with(tail, " Won The Game!\n") || ends_with(tail, "Won The Game.\n"));
+      if (ends_with(tail, " Won The Game!\n")) {  // The person beat the computer.
+        require(computer_level != ComputerLevel::impossible);
+      } else {
+        require(ends_with(tail, "Won The Game.\n"));
+      }
       break;
     case 'O': require(ends_with(tail, "Won The Game.\n")); break;
     case 'D': require(ends_with(tail, "Game is Draw.\n")); break;
@@ -93,7 +108,9 @@ void check_end(const std::string& tail) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   board.fill(' ');
-  set_clock(second_of(data, size));
+  const std::time_t second = second_of(data, size);
+  set_clock(second);
+  computer_level = level_of(second);
   std::istringstream input(std::string(data, data + size));
   TailBuffer output;
   std::streambuf* saved_in = std::cin.rdbuf(input.rdbuf());

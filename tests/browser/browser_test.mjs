@@ -596,6 +596,41 @@ test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kep
   }
 });
 
+// Returns the page's element that has the keyboard: the value of a radio
+// of the computer's level, or the id of any other element.
+function focused(tab) {
+  return tab.evaluate(() => (document.activeElement.name === 'level' ? document.activeElement.value
+    : document.activeElement.id));
+}
+
+test('the computer\'s level by the keys alone: Tab from the entry field reaches the choice, the arrows move it ' +
+  'there, to Impossible and back, and a click then gives the keyboard back to the game', { skip: UNTIMED }, async () => {
+  const { tab } = await openPage();
+  try {
+    await waitForScreen(tab, MENU);
+    await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));
+    await tab.goto(pageUrl);
+    await waitForScreen(tab, MENU);
+    await tab.waitForFunction(() => document.activeElement.id === 'entry', { timeout: WAIT_MS });
+    await tab.keyboard.press('Tab');
+    assert.equal(await focused(tab), 'easy');
+    for (const [key, level] of [['ArrowRight', 'medium'], ['ArrowRight', 'impossible'], ['ArrowLeft', 'medium'],
+      ['ArrowLeft', 'easy']]) {
+      await tab.keyboard.press(key);
+      // The focus would go back to the entry field in a task after the key's.
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.deepEqual([...await levelKept(tab), await focused(tab)], [level, level, level], `after ${key}`);
+    }
+    await chooseLevel(tab, 'Impossible');
+    await tab.waitForFunction(() => document.activeElement.id === 'entry', { timeout: WAIT_MS });
+    assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+    await enter(tab, '1');
+    await waitForLast(tab, DIALOGUE.name);
+  } finally {
+    await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));
+  }
+});
+
 // The first screen as the page's HTML paints it: the text of each line of
 // its element, as the file that the browser opens holds it.
 const PAINTED = Array.from(fs.readFileSync(SITE ? `${pagePath}/index.html` : pagePath, 'utf8')

@@ -16,7 +16,8 @@ import { poll } from './poll.mjs';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // WebDriver's codes of the keys that the test presses by name.
-const KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', ArrowRight: '\uE014' };
+const KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', Tab: '\uE004', ArrowLeft: '\uE012',
+  ArrowRight: '\uE014' };
 
 // Resolves to a port of 127.0.0.1 that is free now.
 function freePort() {

@@ -4,14 +4,17 @@
 import { screenAt } from './terminal.js';
 import { tapAnswer } from './game_screen.js';
 
-// Until the terminal is open: a tap or a click anywhere gives the entry
-// field the keyboard, and one on a line of the first screen painted
-// (painted, one element a line) that answers the game's first prompt, the
-// menu's first or second line, types its answer and Enter into the field
-// in place of the line half typed there, for the game to read, as an edit
-// of the field's. Returns a function that stops this.
-export function readEarlyTaps(painted, entry) {
+// Until the terminal is open: a tap or a click anywhere but on the element
+// apart gives the entry field the keyboard, and one on a line of the first
+// screen painted (painted, one element a line) that answers the game's
+// first prompt, the menu's first or second line, types its answer and
+// Enter into the field in place of the line half typed there, for the game
+// to read, as an edit of the field's. Returns a function that stops this.
+export function readEarlyTaps(painted, entry, apart) {
   const tapped = (event) => {
+    if (apart.contains(event.target)) {
+      return;
+    }
     entry.focus();
     const rows = Array.from(painted.children);
     const line = rows.findIndex((row) => {
@@ -29,14 +32,19 @@ export function readEarlyTaps(painted, entry) {
 }
 
 // Gives the entry field the keyboard focus at once and whenever the page
-// is touched or clicked anywhere, which on a phone opens its soft keyboard;
-// xterm.js's own text area hands it on at once, and the terminal's text
-// can still be selected. On a touch screen the hint says so until the
-// first key.
-export function takeKeyboard(entry, terminal, hint) {
+// is touched, or clicked anywhere but on the element apart, whose control
+// keeps a choice made with its keys (keepKeyboard); on a phone a touch
+// opens its soft keyboard. xterm.js's own text area hands the focus on at
+// once, and the terminal's text can still be selected. On a touch screen
+// the hint says so until the first key.
+export function takeKeyboard(entry, terminal, hint, apart) {
   const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);
-  document.addEventListener('click', focus);
+  document.addEventListener('click', (event) => {
+    if (!apart.contains(event.target)) {
+      focus();
+    }
+  });
   terminal.textarea.tabIndex = -1;
   terminal.textarea.addEventListener('focus', () => entry.focus());
   hint.hidden = !window.matchMedia('(pointer: coarse)').matches;
@@ -50,7 +58,8 @@ export function takeKeyboard(entry, terminal, hint) {
 
 // Gives the entry field the keyboard back after a click or a tap on the
 // element apart, whose control some browsers give the focus once the click
-// is done; a choice made with keys, whose click counts no press, keeps it.
+// is done; a choice made with keys, whose click counts no press, keeps it
+// there, so that the next arrow moves the choice on.
 export function keepKeyboard(entry, apart) {
   apart.addEventListener('click', (event) => {
     if (event.detail > 0) {

@@ -73,7 +73,8 @@ async function openPlay(games, played) {
   const painted = document.getElementById('first-screen');
   const field = document.getElementById('entry');
   const tell = openLog(document.getElementById('log'));
-  const stopEarlyTaps = readEarlyTaps(painted, field);
+  const bar = document.getElementById('bar');
+  const stopEarlyTaps = readEarlyTaps(painted, field, bar);
   let module;
   try {
     module = await terminalModule;
@@ -97,8 +98,8 @@ async function openPlay(games, played) {
   // the fitting's task is long enough on a phone.
   await turn();
   stopEarlyTaps();
-  readTaps(terminal, play, document.getElementById('bar'));
-  takeKeyboard(field, terminal, document.getElementById('hint'));
+  readTaps(terminal, play, bar);
+  takeKeyboard(field, terminal, document.getElementById('hint'), bar);
   unpaint(terminal, painted);
   return playing;
 }

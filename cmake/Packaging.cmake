@@ -103,6 +103,12 @@ wins, or never loses; or against a second person at the same keyboard. The\n\
 board is drawn as text before every move and the cells are named by the\n\
 numbers 1 to 9.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The desktop's menu entry, icon and AppStream metadata, with every
+# installation but the portable tarball's, which may be unpacked anywhere
+# and names no path of the game's, and Windows's, which has its own.
+if(NOT WIN32 AND NOT TICTACTOE_PORTABLE)
+  include(cmake/DesktopFiles.cmake)
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -123,8 +129,13 @@ set(CPACK_RPM_PACKAGE_URL ${TICTACTOE_URL})
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # The package owns only its own files and folders, not the system's, and
 # installs under /usr only: it is not relocatable.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/share/licenses /usr/share/man /usr/share/man/man6)
+set(rpm_system_folders /usr/share/licenses /usr/share/man /usr/share/man/man6 /usr/share/applications
+                       /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor)
+file(GLOB icon_sizes RELATIVE ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/*)
+foreach(size ${icon_sizes})
+  list(APPEND rpm_system_folders /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
+endforeach()
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${rpm_system_folders})
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 # Who made it; no links from /usr/lib/.build-id, a folder of the system's;
 # and what rpm needs to give the same bytes from the same commit: the build

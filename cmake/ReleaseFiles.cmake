@@ -10,7 +10,8 @@
 # hex digits of the SHA-256 of its bytes; and what the package
 # managers' manifests need: where the files are downloaded from, the home
 # page, the description, the MSI's product and upgrade codes and the
-# winget package's identifier.
+# winget package's identifier; and the desktop's name of the game, which
+# names its desktop entry and its AppStream metadata.
 set(release_name ${PROJECT_NAME})
 set(release_version ${PROJECT_VERSION})
 set(release_source_tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
@@ -41,6 +42,13 @@ set(release_repository_url ${TICTACTOE_DOWNLOAD_URL}repo/)
 set(release_homepage ${TICTACTOE_URL})
 set(release_description ${PROJECT_DESCRIPTION})
 set(release_publisher "The tictactoe authors")
+# The desktop's name of the game, which its desktop entry and AppStream
+# metadata are named by: the home page's host name backwards, as
+# tictactoe.example.org gives org.example.tictactoe.
+string(REGEX REPLACE "^[a-z]+://([^/:]+).*$" "\\1" release_app_id ${TICTACTOE_URL})
+string(REPLACE "." ";" release_app_id ${release_app_id})
+list(REVERSE release_app_id)
+list(JOIN release_app_id "." release_app_id)
 # One upgrade code for every version, so that a later version replaces an
 # installed one; the product's code is derived from it by the version.
 set(release_msi_upgrade_code D5BCA03D-2C77-4184-89A3-AF1D727AF23D)
@@ -50,7 +58,8 @@ string(UUID release_msi_product_code NAMESPACE ${release_msi_upgrade_code} NAME 
 set(release_variables
     name version source_tarball deb_amd64 deb_arm64 deb_armhf rpm_x86_64 portable_x86_64 portable_aarch64
     portable_armv6 windows_zip windows_msi web_page web_site site_files arch_package winget_id winget_manifests scoop_manifest
-    homebrew_formula download_url repository_url homepage description publisher msi_upgrade_code msi_product_code)
+    homebrew_formula download_url repository_url homepage description publisher msi_upgrade_code msi_product_code
+    app_id)
 set(release_script "# The names of the release's files, written by cmake/ReleaseFiles.cmake.\n")
 foreach(variable ${release_variables})
   string(TOUPPER "release_${variable}" shell_variable)

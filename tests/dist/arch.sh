@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks of the Arch package, installed with pacman into a scratch root.
-# Usage: arch.sh srcinfo | install | play | remove
+# Usage: arch.sh srcinfo | install | play | desktop | remove
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 root="$SCRATCH/arch-root"
@@ -32,6 +32,10 @@ check_install() {
 
 check_play() {
   play_one_game "$root/usr/bin/$name"
+}
+
+check_desktop() {
+  desktop_files "$root" /usr
 }
 
 # Removes the package and fails if any of its files is left; run alone, with

@@ -104,6 +104,35 @@ manual_page_clean() {
   echo "$1: no warnings"
 }
 
+# Checks what puts the game in a desktop's menus, as installed under the
+# prefix $2 in the root folder $1 (empty for this machine's own): the
+# desktop entry and the AppStream metadata pass their validators with
+# nothing to say, the metadata names this version's release, the icon is
+# there at every size of packaging/icons, and the entry's Exec and each of
+# its actions play at their levels (levels.py), the game run by
+# the emulator $3 where one is given.
+desktop_files() {
+  need desktop-file-validate appstreamcli python3
+  local root=$1 share="$1$2/share" runner=${3:-} entry metainfo said icon installed
+  entry="$share/applications/$RELEASE_APP_ID.desktop"
+  metainfo="$share/metainfo/$RELEASE_APP_ID.metainfo.xml"
+  [ -f "$entry" ] || fail "no desktop entry at $entry"
+  if ! said=$(desktop-file-validate "$entry" 2>&1) || [ -n "$said" ]; then
+    fail "desktop-file-validate finds fault with $entry" "$said"
+  fi
+  said=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
+    fail "appstreamcli finds fault with $metainfo" "$said"
+  grep -q "<release version=\"$version\" date=" "$metainfo" || fail "$metainfo names no release $version" "$(cat "$metainfo")"
+  echo "$entry and $metainfo: valid"
+  for icon in "$SOURCE_DIR"/packaging/icons/hicolor/*/apps/"$name".png; do
+    installed="$share/icons/${icon#"$SOURCE_DIR"/packaging/icons/}"
+    cmp -s "$icon" "$installed" || fail "the icon $installed is missing, or not the game's"
+  done
+  echo "the icons: $(cd "$share/icons/hicolor" && echo */apps/"$name".png)"
+  python3 "$SOURCE_DIR/tests/dist/levels.py" entry --root "$root" --runner "$runner" "$entry" ||
+    fail "a command of $entry does not play at its level"
+}
+
 # Fails unless the file $1 is a text for players: no build command, and
 # no link to a file that a package lacks (the guides, the screenshot).
 players_text() {

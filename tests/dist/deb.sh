@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks of the Debian packages for amd64, arm64 and armhf.
-# Usage: deb.sh contents ARCH | lintian ARCH | install | play | manual | purge | qemu ARCH
+# Usage: deb.sh contents ARCH | lintian ARCH | install | play | manual | purge | qemu ARCH | desktop ARCH
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -69,6 +69,17 @@ check_purge() {
     fail "apt-get could not purge $name" "$out"
   fi
   nothing_left "$SCRATCH/deb-files"
+}
+
+# The desktop's menu entry, icon and metadata of the package for the
+# architecture $1: the amd64 one as installed, the ARM ones unpacked, with
+# their games played under qemu.
+check_desktop() {
+  case "$1" in
+    amd64) desktop_files "" /usr ;;
+    arm64) desktop_files "$(unpacked "$RELEASE_DEB_ARM64")" /usr "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
+    armhf) desktop_files "$(unpacked "$RELEASE_DEB_ARMHF")" /usr "env -u QEMU_LD_PREFIX qemu-arm" ;;
+  esac
 }
 
 # The game for the ARM architecture $1 (arm64 or armhf), unpacked, played

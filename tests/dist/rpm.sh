@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks of the RPM package.
-# Usage: rpm.sh contents | rpmlint | signature | install | play | manual | erase
+# Usage: rpm.sh contents | rpmlint | signature | install | play | desktop | manual | erase
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 rpm_file="$DIST/$RELEASE_RPM_X86_64"
@@ -58,6 +58,10 @@ check_install() {
 
 check_play() {
   play_one_game "$root/usr/bin/$name"
+}
+
+check_desktop() {
+  desktop_files "$root" /usr
 }
 
 check_manual() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the source tarball, unpacked where there is no git: it builds,
 # installs and passes the README's test command.
-# Usage: source.sh build | install | distcheck
+# Usage: source.sh build | install | desktop | distcheck
 # shellcheck source=tests/dist/common.sh
 source "$(dirname "$0")/common.sh"
 tree="$SCRATCH/source/${RELEASE_SOURCE_TARBALL%.tar.gz}"
@@ -24,6 +24,15 @@ check_install() {
   play_one_game "$prefix/bin/$name"
   manual_page_clean "$prefix/share/man/man6/$name.6"
   echo "installed $(find "$prefix" -type f | sed "s|$prefix/||" | tr '\n' ' ')"
+}
+
+# Installs the build into a scratch prefix of its own, where the desktop
+# entry names the game by its path there.
+check_desktop() {
+  local prefix="$SCRATCH/source/desktop-prefix"
+  rm -rf "$prefix"
+  cmake --install "$tree/build/release" --prefix "$prefix" > /dev/null
+  desktop_files "" "$prefix"
 }
 
 check_distcheck() {

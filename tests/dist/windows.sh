@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the Windows zip and MSI, run under Wine in the prefix that the
 # fixture dist.wine.start made.
-# Usage: windows.sh zip-contents | zip-imports | zip-play | zip-readme
+# Usage: windows.sh zip-contents | zip-imports | zip-icon | zip-play | zip-readme
 #        windows.sh msi-tables | msi-install | msi-play | msi-start-menu |
 #                   msi-uninstall-entry | msi-uninstall
 # shellcheck source=tests/dist/common.sh
@@ -12,6 +12,27 @@ zip_folder() {
 msi="$DIST/$RELEASE_WINDOWS_MSI"
 installed="${WINEPREFIX:-}/drive_c/Program Files/$name"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The computer's levels, each with a Start-menu entry of its own.
+levels=(easy medium impossible)
+# The sizes of the game's icon on Windows, in pixels.
+icon_sizes="16 32 48 256"
+
+# Fails unless the icon file $1 holds the game's icon at each of its sizes.
+windows_icon() {
+  need icotool
+  local sizes
+  sizes=$(icotool -l "$1" | grep -oE -- '--width=[0-9]+' | cut -d = -f 2 | tr '\n' ' ')
+  [ "$sizes" = "$icon_sizes " ] || fail "$1 is not the game's icon at $icon_sizes pixels" "$(icotool -l "$1")"
+  echo "$1: the game's icon, $icon_sizes pixels"
+}
+
+# Fails unless the Windows executable $1 carries the game's icon in its
+# resources, which Explorer shows.
+carries_icon() {
+  need icotool
+  wrestool -x --type=14 "$1" > "$SCRATCH/carried.ico" || fail "$1 carries no icon"
+  windows_icon "$SCRATCH/carried.ico"
+}
 
 # Fails when the Windows executable $1 imports a function that starts a
 # process, and names each one; the console is cleared without a command
@@ -49,6 +70,10 @@ check_zip_imports() {
   no_process_starters "$(zip_folder)/$name.exe"
 }
 
+check_zip_icon() {
+  carries_icon "$(zip_folder)/$name.exe"
+}
+
 check_zip_play() {
   play_one_game "$wine" "$(zip_folder)/$name.exe"
 }
@@ -57,18 +82,33 @@ check_zip_readme() {
   players_readme "$(zip_folder)/README.txt"
 }
 
-# Shows the tables that make the Start-menu entry and install the files,
-# and fails unless the Shortcut table has the entry's row.
+# Prints the MSI's table $1, its rows' line ends Unix ones.
+msi_table() {
+  msiinfo export "$msi" "$1" | tr -d '\r'
+}
+
+# Shows the tables that make the Start-menu entries and install the files,
+# and fails unless the Shortcut table has a row for each level, in the
+# game's folder of the Start menu, with the game's icon, which the Icon
+# table holds.
 check_msi_tables() {
   need msiinfo
-  local table rows
-  for table in Shortcut File Property; do
+  local table rows level row
+  for table in Shortcut Directory File Property; do
     rows=$(msiinfo export "$msi" "$table") || fail "the MSI has no $table table"
     echo "$rows"
   done
-  if ! msiinfo export "$msi" Shortcut | tail -n +4 | grep -q "	$name	"; then
-    fail "the MSI's Shortcut table has no row for the Start-menu entry $name"
-  fi
+  msi_table Directory | grep -qx "GameMenu	ProgramMenuFolder	$name" ||
+    fail "the MSI has no folder $name in the Start menu"
+  for level in "${levels[@]}"; do
+    row=$(msi_table Shortcut | awk -F '\t' -v entry="$name ($level)" '$3 == entry')
+    if [ "$(cut -f 2,5,6,9,12 <<< "$row")" != \
+      "GameMenu	[System64Folder]cmd.exe	/k $name.exe --computer $level	$name.ico	INSTALLDIR" ]; then
+      fail "the MSI's Shortcut table has no entry $name ($level) that starts the game at that level" "$row"
+    fi
+  done
+  msiinfo extract "$msi" "Icon.$name.ico" > "$SCRATCH/msi-icon.ico" || fail "the MSI's Icon table has no $name.ico"
+  windows_icon "$SCRATCH/msi-icon.ico"
 }
 
 # Runs msiexec on the MSI with the action $1 (/i installs, /x uninstalls)
@@ -90,19 +130,41 @@ check_msi_install() {
 check_msi_play() {
   play_one_game "$wine" "$installed/$name.exe"
   no_process_starters "$installed/$name.exe"
+  carries_icon "$installed/$name.exe"
   players_readme "$installed/README.txt"
 }
 
-# Prints the path of the Start-menu entry that the MSI made, if any.
-start_menu_entry() {
-  find "$WINEPREFIX/drive_c" -name "$name.lnk"
+# Prints the paths of the Start-menu entries that the MSI made, if any.
+start_menu_entries() {
+  find "$WINEPREFIX/drive_c" -path "*/Start Menu/*" -name "$name*.lnk"
 }
 
+# Prints the part named $2 of the shortcut $1, as shortcut.py reads it.
+shortcut_part() {
+  python3 "$SOURCE_DIR/tests/dist/shortcut.py" "$1" | sed -n "s/^$2: //p"
+}
+
+# Each level's entry in the game's folder of the Start menu starts a
+# command prompt in the game's folder with the game's icon, and the
+# prompt's command, run to its end (/c in place of /k), plays at that
+# level (levels.py).
 check_msi_start_menu() {
-  local shortcut
-  shortcut=$(start_menu_entry)
-  [ -n "$shortcut" ] || fail "the MSI made no Start-menu entry"
-  echo "Start-menu entry: $shortcut"
+  need python3
+  local level shortcut arguments folder
+  for level in "${levels[@]}"; do
+    shortcut=$(start_menu_entries | grep -F "/Programs/$name/$name ($level).lnk") ||
+      fail "the MSI made no Start-menu entry $name/$name ($level)" "$(start_menu_entries)"
+    python3 "$SOURCE_DIR/tests/dist/shortcut.py" "$shortcut"
+    arguments=$(shortcut_part "$shortcut" arguments)
+    if [[ "$(shortcut_part "$shortcut" target)" != *'\cmd.exe' ]] || [[ "$arguments" != "/k "* ]]; then
+      fail "$shortcut starts no command prompt that stays open"
+    fi
+    windows_icon "$("$wine" winepath -u "$(shortcut_part "$shortcut" icon)" | tr -d '\r')"
+    folder=$("$wine" winepath -u "$(shortcut_part "$shortcut" 'working folder')" | tr -d '\r')
+    read -ra arguments <<< "${arguments#/k }"
+    (cd "$folder" && python3 "$SOURCE_DIR/tests/dist/levels.py" command "$level" -- "$wine" cmd /c "${arguments[@]}") ||
+      fail "the entry $name ($level) does not play at its level"
+  done
 }
 
 check_msi_uninstall_entry() {
@@ -115,15 +177,17 @@ check_msi_uninstall_entry() {
   grep -E 'Display|Publisher' <<< "$entry"
 }
 
-# Uninstalls the MSI and fails if its folder, its Start-menu entry or its
-# uninstall entry is left.
+# Uninstalls the MSI and fails if its folder, its Start-menu entries or
+# their folder, its uninstall entry or its registry key is left.
 check_msi_uninstall() {
   msiexec_quietly /x || fail "msiexec could not uninstall $msi"
-  if [ -e "$installed" ] || [ -n "$(start_menu_entry)" ] ||
-    "$wine" reg query "$uninstall_key" /s | grep -qi "$name"; then
-    fail "uninstalling the MSI left its folder, its Start-menu entry or its uninstall entry"
+  if [ -e "$installed" ] || [ -n "$(start_menu_entries)" ] ||
+    [ -n "$(find "$WINEPREFIX/drive_c" -path "*/Start Menu/Programs/$name")" ] ||
+    "$wine" reg query "$uninstall_key" /s | grep -qi "$name" ||
+    "$wine" reg query "HKLM\\Software\\$name" > /dev/null 2>&1; then
+    fail "uninstalling the MSI left its folder, its Start-menu entries, its uninstall entry or its registry key"
   fi
-  echo "uninstalled: no folder, no Start-menu entry, no uninstall entry left"
+  echo "uninstalled: no folder, no Start-menu entry, no uninstall entry, no registry key left"
 }
 
 run_check "$@"

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Plays, through a pipe, games against the computer with the game's
+commands, and fails unless each plays at its level: those of a desktop
+entry of the game, its Exec (the game's default level, easy) and each of
+its actions, easy, medium and impossible; or a command given with the
+level it must play at, such as a Windows shortcut's.
+
+X plays at random: its entries are the nine cells in a random order, and
+each move takes the first of them still empty. The level shows in what
+the computer does with each board it moves on: easy, at random, leaves
+some threat of X's unblocked, where it has no win of its own; medium
+always blocks, and random games still beat it now and then by a fork;
+impossible always blocks and is never beaten.
+
+Usage: levels.py entry [--root ROOT] [--runner COMMAND] ENTRY
+       levels.py command LEVEL -- COMMAND...
+ROOT is the folder that the package is installed in, which the entry's
+paths are under; COMMAND, an emulator that runs the game (its words parted
+by spaces)."""
+import argparse
+import random
+import re
+import shlex
+import subprocess
+import sys
+
+LEVELS = ("easy", "medium", "impossible")
+# How many games each command plays: random games beat medium in about one
+# game in sixteen, so all of them losing to it happens about once in a
+# hundred thousand runs.
+GAMES = 200
+LINES = [(0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8), (2, 4, 6)]
+ROW = re.compile(r"^   (.)  \|   (.)  \|   (.)$", re.MULTILINE)
+
+
+def groups(text):
+    """Returns the desktop entry's groups, each a dictionary of its keys."""
+    found, group = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            group = found.setdefault(line[1:-1], {})
+        elif "=" in line and group is not None:
+            key, value = line.split("=", 1)
+            group[key] = value
+    return found
+
+
+def threats(cells, mark):
+    """Returns the empty cells that would complete a line of mark's."""
+    return {cell for line in LINES for cell in line
+            if cells[cell] == " " and sum(cells[i] == mark for i in line) == 2}
+
+
+def boards(out):
+    """Returns the boards that a game's output draws, in order, each as
+    nine characters."""
+    rows = ["".join(row) for row in ROW.findall(out)]
+    return ["".join(rows[i:i + 3]) for i in range(0, len(rows) - 2, 3)]
+
+
+def play(command):
+    """Plays one game with command against the computer, X at random.
+    Returns whether X won and how many times the computer let a threat of
+    X's stand where it had no win of its own."""
+    cells = [str(cell) for cell in random.sample(range(1, 10), 9)]
+    typed = "1\nAnn\n" + "\n".join(cells) + "\n"
+    out = subprocess.run(command, input=typed, capture_output=True, text=True, timeout=30,
+                         check=True).stdout
+    drawn, unblocked = boards(out), 0
+    for before, after in zip(drawn, drawn[1:]):
+        if after.count("O") != before.count("O") + 1:
+            continue  # X's move.
+        moved = next(cell for cell in range(9) if before[cell] != after[cell])
+        threat = threats(before, "X")
+        if threat and not threats(before, "O") and moved not in threat:
+            unblocked += 1
+    if not re.search(r"( Won The Game!|Computer Won The Game\.|Game is Draw\.)\n$", out):
+        raise AssertionError(f"{shlex.join(command)} did not end a game: {out[-300:]!r}")
+    return out.endswith(" Won The Game!\n"), unblocked
+
+
+def level_played(command):
+    """Returns the level that command's games show, with what shows it."""
+    results = [play(command) for _ in range(GAMES)]
+    wins = sum(won for won, _ in results)
+    unblocked = sum(count for _, count in results)
+    shown = f"X won {wins} of {GAMES} games; {unblocked} threats left unblocked"
+    if unblocked:
+        return "easy", shown
+    return ("medium" if wins else "impossible"), shown
+
+
+def commands(entry, root, runner):
+    """Returns (what, level, command) for the entry's Exec and each
+    action's, failing unless the entry is a terminal program's with an
+    action for each level."""
+    found = groups(entry)
+    main = found.get("Desktop Entry", {})
+    actions = ";".join(LEVELS) + ";"
+    if main.get("Terminal") != "true" or main.get("Actions") != actions:
+        raise AssertionError(f"the entry must have Terminal=true and Actions={actions}: {main}")
+    execs = [("Exec", "easy", main["Exec"])]
+    execs += [(f"action {level}", level, found[f"Desktop Action {level}"]["Exec"])
+              for level in LEVELS]
+    result = []
+    for what, level, line in execs:
+        words = shlex.split(line)
+        if any("%" in word for word in words) or not words[0].startswith("/"):
+            raise AssertionError(f"{what}: {line} must name the game by its path, "
+                                 "with no field codes")
+        result.append((what, level, runner + [root + words[0]] + words[1:]))
+    return result
+
+
+def check(what, level, command):
+    """Plays the games of command, which must play at level; prints what
+    they show, and returns whether they show it."""
+    played, shown = level_played(command)
+    print(f"{'ok' if played == level else 'FAILED'}: {what}, {shlex.join(command)}: "
+          f"plays {played} ({shown}), expected {level}")
+    return played == level
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    kinds = parser.add_subparsers(dest="kind", required=True)
+    entry = kinds.add_parser("entry")
+    entry.add_argument("--root", default="")
+    entry.add_argument("--runner", default="")
+    entry.add_argument("entry")
+    command = kinds.add_parser("command")
+    command.add_argument("level", choices=LEVELS)
+    command.add_argument("command", nargs="+")
+    arguments = parser.parse_args()
+    if arguments.kind == "command":
+        sys.exit(0 if check("the command", arguments.level, arguments.command) else 1)
+    with open(arguments.entry, encoding="utf-8") as file:
+        text = file.read()
+    results = [check(*each) for each in commands(text, arguments.root, arguments.runner.split())]
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()

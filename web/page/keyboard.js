@@ -4,15 +4,23 @@
 import { screenAt } from './terminal.js';
 import { tapAnswer } from './game_screen.js';
 
-// Until the terminal is open: a tap or a click anywhere but on the element
-// apart gives the entry field the keyboard, and one on a line of the first
-// screen painted (painted, one element a line) that answers the game's
-// first prompt, the menu's first or second line, types its answer and
-// Enter into the field in place of the line half typed there, for the game
-// to read, as an edit of the field's. Returns a function that stops this.
+// Returns true for a click that keys made (its count of presses 0) on the
+// element apart: an arrow key's choice on its control, which keeps the
+// keyboard there.
+function madeByKeys(event, apart) {
+  return event.detail === 0 && apart.contains(event.target);
+}
+
+// Until the terminal is open: a tap or a click anywhere gives the entry
+// field the keyboard, but a click that keys made on the element apart, and
+// one on a line of the first screen painted (painted, one element a line)
+// that answers the game's first prompt, the menu's first or second line,
+// types its answer and Enter into the field in place of the line half
+// typed there, for the game to read, as an edit of the field's. Returns a
+// function that stops this.
 export function readEarlyTaps(painted, entry, apart) {
   const tapped = (event) => {
-    if (apart.contains(event.target)) {
+    if (madeByKeys(event, apart)) {
       return;
     }
     entry.focus();
@@ -32,16 +40,16 @@ export function readEarlyTaps(painted, entry, apart) {
 }
 
 // Gives the entry field the keyboard focus at once and whenever the page
-// is touched, or clicked anywhere but on the element apart, whose control
-// keeps a choice made with its keys (keepKeyboard); on a phone a touch
-// opens its soft keyboard. xterm.js's own text area hands the focus on at
-// once, and the terminal's text can still be selected. On a touch screen
-// the hint says so until the first key.
+// is touched or clicked anywhere, which on a phone opens its soft keyboard,
+// but by a click that keys made on the element apart, whose control keeps
+// a choice made with its keys; xterm.js's own text area hands the focus on
+// at once, and the terminal's text can still be selected. On a touch
+// screen the hint says so until the first key.
 export function takeKeyboard(entry, terminal, hint, apart) {
   const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);
   document.addEventListener('click', (event) => {
-    if (!apart.contains(event.target)) {
+    if (!madeByKeys(event, apart)) {
       focus();
     }
   });

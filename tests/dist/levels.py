@@ -5,12 +5,12 @@ entry of the game, its Exec (the game's default level, easy) and each of
 its actions, easy, medium and impossible; or a command given with the
 level it must play at, such as a Windows shortcut's.
 
-X plays at random: its entries are the nine cells in a random order, and
-each move takes the first of them still empty. The level shows in what
-the computer does with each board it moves on: easy, at random, leaves
-some threat of X's unblocked, where it has no win of its own; medium
-always blocks, and random games still beat it now and then by a fork;
-impossible always blocks and is never beaten.
+X plays at random, but where it can win, block O's win or make a fork
+(two threats at once), it does, reading each board at its prompt. The
+level shows in what the computer does with each board it moves on: easy,
+at random, leaves some threat of X's unblocked, where it has no win of
+its own; medium always blocks, and so loses to a fork, in about one game
+in two; impossible always blocks and is never beaten.
 
 Usage: levels.py entry [--root ROOT] [--runner COMMAND] ENTRY
        levels.py command LEVEL -- COMMAND...
@@ -18,17 +18,22 @@ ROOT is the folder that the package is installed in, which the entry's
 paths are under; COMMAND, an emulator that runs the game (its words parted
 by spaces)."""
 import argparse
+import os
 import random
 import re
+import select
 import shlex
 import subprocess
 import sys
 
 LEVELS = ("easy", "medium", "impossible")
-# How many games each command plays: random games beat medium in about one
-# game in sixteen, so all of them losing to it happens about once in a
-# hundred thousand runs.
-GAMES = 200
+# How many games each command plays: X beats medium in about one game in
+# two, so that all of them losing to it happens about once in a billion
+# runs.
+GAMES = 30
+# The longest wait for the game's next prompt or its end, in seconds.
+WAIT_SECONDS = 30
+PROMPT = "Select Your Position (1 - 9):"
 LINES = [(0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8), (2, 4, 6)]
 ROW = re.compile(r"^   (.)  \|   (.)  \|   (.)$", re.MULTILINE)
 
@@ -58,15 +63,38 @@ def boards(out):
     return ["".join(rows[i:i + 3]) for i in range(0, len(rows) - 2, 3)]
 
 
-def play(command):
-    """Plays one game with command against the computer, X at random.
-    Returns whether X won and how many times the computer let a threat of
-    X's stand where it had no win of its own."""
-    cells = [str(cell) for cell in random.sample(range(1, 10), 9)]
-    typed = "1\nAnn\n" + "\n".join(cells) + "\n"
-    out = subprocess.run(command, input=typed, capture_output=True, text=True, timeout=30,
-                         check=True).stdout
-    drawn, unblocked = boards(out), 0
+def forks(cells):
+    """Returns the empty cells where X would make two threats at once."""
+    return {cell for cell in range(9) if cells[cell] == " " and
+            len(threats(cells[:cell] + "X" + cells[cell + 1:], "X")) >= 2}
+
+
+def x_move(cells):
+    """Returns the cell that X takes on cells: a win, else a block, else a
+    fork, else any empty cell, at random among them."""
+    for choices in (threats(cells, "X"), threats(cells, "O"), forks(cells)):
+        if choices:
+            return random.choice(sorted(choices))
+    return random.choice([cell for cell in range(9) if cells[cell] == " "])
+
+
+def output_until_prompt(game):
+    """Returns what the game writes next, up to its next position prompt or
+    its end, CR LF line ends as LF."""
+    out = ""
+    while not out.endswith(PROMPT):
+        ready, _, _ = select.select([game.stdout], [], [], WAIT_SECONDS)
+        chunk = os.read(game.stdout.fileno(), 4096) if ready else None
+        if not chunk:
+            break
+        out = (out + chunk.decode()).replace("\r\n", "\n")
+    return out
+
+
+def unblocked_threats(drawn):
+    """Returns how many times the computer, moving from one board drawn to
+    the next, let a threat of X's stand where it had no win of its own."""
+    unblocked = 0
     for before, after in zip(drawn, drawn[1:]):
         if after.count("O") != before.count("O") + 1:
             continue  # X's move.
@@ -74,9 +102,26 @@ def play(command):
         threat = threats(before, "X")
         if threat and not threats(before, "O") and moved not in threat:
             unblocked += 1
+    return unblocked
+
+
+def play(command):
+    """Plays one game with command against the computer, X as x_move
+    chooses at each prompt. Returns whether X won and how many threats of
+    X's the computer left unblocked."""
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as game:
+        game.stdin.write(b"1\nAnn\n")
+        game.stdin.flush()
+        out = output_until_prompt(game)
+        while out.endswith(PROMPT):
+            game.stdin.write(f"{x_move(boards(out)[-1]) + 1}\n".encode())
+            game.stdin.flush()
+            out += output_until_prompt(game)
+        game.stdin.close()
+        game.wait(WAIT_SECONDS)
     if not re.search(r"( Won The Game!|Computer Won The Game\.|Game is Draw\.)\n$", out):
         raise AssertionError(f"{shlex.join(command)} did not end a game: {out[-300:]!r}")
-    return out.endswith(" Won The Game!\n"), unblocked
+    return out.endswith(" Won The Game!\n"), unblocked_threats(boards(out))
 
 
 def level_played(command):

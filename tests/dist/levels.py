@@ -25,12 +25,18 @@ import select
 import shlex
 import subprocess
 import sys
+import time
 
 LEVELS = ("easy", "medium", "impossible")
-# How many games each command plays: X beats medium in about one game in
-# two, so that all of them losing to it happens about once in a billion
-# runs.
-GAMES = 30
+# How many games each command plays: a batch in each of several seconds of
+# the clock, as the computer draws from a generator seeded with the
+# clock's second, so that games within one second share their draws, and
+# in some seconds medium loses to X in one game in ten. X beats it in
+# about one game in two over many seconds: all the games losing to it
+# happens about once in a million runs.
+BATCHES = 4
+GAMES_PER_BATCH = 10
+GAMES = BATCHES * GAMES_PER_BATCH
 # The longest wait for the game's next prompt or its end, in seconds.
 WAIT_SECONDS = 30
 PROMPT = "Select Your Position (1 - 9):"
@@ -124,9 +130,21 @@ def play(command):
     return out.endswith(" Won The Game!\n"), unblocked_threats(boards(out))
 
 
+def games_played(command):
+    """Returns the results of command's games (see play): a batch in each of
+    BATCHES seconds of the clock, each batch waiting for a second after the
+    last batch's first."""
+    results = []
+    for _ in range(BATCHES):
+        second = int(time.time())
+        results += [play(command) for _ in range(GAMES_PER_BATCH)]
+        time.sleep(max(0.0, second + 1 - time.time()))
+    return results
+
+
 def level_played(command):
     """Returns the level that command's games show, with what shows it."""
-    results = [play(command) for _ in range(GAMES)]
+    results = games_played(command)
     wins = sum(won for won, _ in results)
     unblocked = sum(count for _, count in results)
     shown = f"X won {wins} of {GAMES} games; {unblocked} threats left unblocked"

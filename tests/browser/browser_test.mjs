@@ -617,8 +617,12 @@ test('the computer\'s level by the keys alone: Tab from the entry field reaches 
     for (const [key, level] of [['ArrowRight', 'medium'], ['ArrowRight', 'impossible'], ['ArrowLeft', 'medium'],
       ['ArrowLeft', 'easy']]) {
       await tab.keyboard.press(key);
-      // The focus would go back to the entry field in a task after the key's.
-      await new Promise((resolve) => setTimeout(resolve, 100));
+      // The page's answer, the level stored; then a frame and a task of the
+      // page's, in which a handler of the key's click would have given the
+      // entry field the focus.
+      await tab.waitForFunction((chosen) => localStorage.getItem('tictactoe.computer') === chosen,
+        { timeout: WAIT_MS }, level);
+      await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
       assert.deepEqual([...await levelKept(tab), await focused(tab)], [level, level, level], `after ${key}`);
     }
     await chooseLevel(tab, 'Impossible');

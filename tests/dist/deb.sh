@@ -79,6 +79,7 @@ check_desktop() {
     amd64) desktop_files "" /usr ;;
     arm64) desktop_files "$(unpacked "$RELEASE_DEB_ARM64")" /usr "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
     armhf) desktop_files "$(unpacked "$RELEASE_DEB_ARMHF")" /usr "env -u QEMU_LD_PREFIX qemu-arm" ;;
+    *) fail "no .deb for the architecture $1" ;;
   esac
 }
 

@@ -20,9 +20,10 @@ icon_sizes="16 32 48 256"
 # Fails unless the icon file $1 holds the game's icon at each of its sizes.
 windows_icon() {
   need icotool
-  local sizes
-  sizes=$(icotool -l "$1" | grep -oE -- '--width=[0-9]+' | cut -d = -f 2 | tr '\n' ' ')
-  [ "$sizes" = "$icon_sizes " ] || fail "$1 is not the game's icon at $icon_sizes pixels" "$(icotool -l "$1")"
+  local listing sizes
+  listing=$(icotool -l "$1" 2>&1) || fail "$1 is no icon" "$listing"
+  sizes=$(sed -n 's/.*--width=\([0-9]*\).*/\1/p' <<< "$listing" | tr '\n' ' ')
+  [ "$sizes" = "$icon_sizes " ] || fail "$1 is not the game's icon at $icon_sizes pixels" "$listing"
   echo "$1: the game's icon, $icon_sizes pixels"
 }
 
@@ -30,8 +31,11 @@ windows_icon() {
 # resources, which Explorer shows.
 carries_icon() {
   need icotool
-  wrestool -x --type=14 "$1" > "$SCRATCH/carried.ico" || fail "$1 carries no icon"
-  windows_icon "$SCRATCH/carried.ico"
+  local carried
+  carried=$(mktemp "$SCRATCH/carried.XXXXXX.ico")
+  wrestool -x --type=14 "$1" > "$carried" || fail "$1 carries no icon"
+  windows_icon "$carried"
+  rm -f "$carried"
 }
 
 # Fails when the Windows executable $1 imports a function that starts a

@@ -122,7 +122,8 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
     tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
     tab.on('console', (message) => {
       if (message.type() === 'error') {
-        errors.push(`console: ${message.text()}`);
+        const { url = '', lineNumber = '' } = message.location();
+        errors.push(`console: ${message.text()} (${url}:${lineNumber})`);
       }
     });
   }
@@ -701,6 +702,9 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       fs.writeFileSync(copy, fs.readFileSync(pagePath, 'utf8')
         .replace('</body>', '<script>document.title = "planted";</script>\n</body>'));
       const { tab } = await openPage();
+      // The page opened first settles before it is left, as a game's start
+      // cut off by the leaving may tell its failure in the console.
+      await waitForScreen(tab, MENU);
       await tab.goto(pathToFileURL(copy).href);
       await waitForScreen(tab, MENU);
       assert.equal(await tab.evaluate(() => document.title), 'tictactoe', 'the planted script ran');

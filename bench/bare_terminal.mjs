@@ -1,6 +1,8 @@
 // The yardstick of bench/page_speed.mjs: in the game page's layout, it only
-// opens a terminal as the page does and writes the menu's three lines.
-import { FitAddon, Terminal } from '../web/page/xterm.js';
+// opens a terminal, xterm.js with its fit addon, and writes the menu's
+// three lines.
+import { FitAddon } from '@xterm/addon-fit';
+import { Terminal } from '@xterm/xterm';
 
 const terminal = new Terminal({ convertEol: true, fontSize: 16 });
 const fit = new FitAddon();

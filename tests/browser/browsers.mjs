@@ -1,5 +1,5 @@
 // What the browser test, the site test and the page's bench share: the
-// system's browsers and how each is launched, and reading the terminal's
+// system's browsers and how each is launched, and reading the page's
 // screen in a tab and typing into it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -50,14 +50,14 @@ export function reportRefusals(tab) {
     console.error(`${refused}: ${event.effectiveDirective} ${event.blockedURI}`)), POLICY_REFUSED);
 }
 
-// Returns the terminal's visible lines without the spaces at their ends
-// and without the empty lines below the last.
+// Returns the page's screen's lines without the spaces at their ends and
+// without the empty lines below the last.
 export async function screen(tab) {
   // One script in the page, which reads the rows' text there: in Firefox,
   // $$eval's handles to the rows take ten times as long.
-  const rows = await tab.evaluate(() => Array.from(document.querySelectorAll('.xterm-rows > div'),
+  const rows = await tab.evaluate(() => Array.from(document.querySelectorAll('#screen > div'),
     (div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  const lines = rows.map((row) => row.trimEnd());
   while (lines.length > 0 && lines[lines.length - 1] === '') {
     lines.pop();
   }

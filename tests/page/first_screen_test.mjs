@@ -10,7 +10,7 @@ import { describe, test } from 'node:test';
 import { GameDisplay } from '../../web/page/game_display.js';
 import { PlayLoop } from '../../web/page/play_loop.js';
 import { TEXTS } from '../../web/page/game_screen.js';
-import { openTerminal, screen } from './headless_input.mjs';
+import { TestScreen, openTerminal, screen } from './headless_input.mjs';
 
 const encoder = new TextEncoder();
 const MENU = `${TEXTS.menu.join('\n')}\n`;
@@ -108,20 +108,21 @@ describe('a game whose first screen differs from the one shown', () => {
 
 test('what is typed before the game\'s screen is there waits for its first read, shown after the first screen',
   async () => {
-    const terminal = openTerminal(80);
+    const view = new TestScreen(80, 12, TEXTS.menu);
     const field = { value: '2\nAnn', inputMode: '' };
     const game = {
       attach(attached) {
         this.screen = attached;
       },
+      openScreen: (shown) => shown.terminal(),
     };
     const games = { current: game };
-    const play = new PlayLoop({ terminal, field, tell: () => {} }, games, encoder.encode(MENU));
+    const play = new PlayLoop({ view, field, tell: () => {} }, games, encoder.encode(MENU));
     play.playForever(new Promise(() => {}));
-    assert.deepEqual(await screen(terminal), [...TEXTS.menu, '2', 'Ann']);
+    assert.deepEqual(await view.lines(), [...TEXTS.menu, '2', 'Ann']);
     game.screen.write(encoder.encode(MENU));
     assert.equal(Buffer.from(await game.screen.read(100)).toString(), '2\n');
     game.screen.write(encoder.encode(TEXTS.xName));
-    assert.deepEqual(await screen(terminal), [...TEXTS.menu, '2', `${TEXTS.xName}Ann`]);
+    assert.deepEqual(await view.lines(), [...TEXTS.menu, '2', `${TEXTS.xName}Ann`]);
     assert.equal(field.value, 'Ann');
   });

@@ -151,19 +151,49 @@ const ENDINGS = [
 ];
 
 for (const [what, kind, fields, ending] of ENDINGS) {
-  test(`a game ends when ${what}, its worker stopped`, async () => {
-    const { game, played, worker } = firstGame();
-    game.attach(testScreen());
-    worker.send(kind, fields);
-    if (ending instanceof Error) {
-      const error = await failure(played);
-      assert.deepEqual([error.constructor, error.message], [ending.constructor, ending.message]);
-    } else {
-      assert.equal(await played, ending);
-    }
-    assert.ok(worker.terminated);
-  });
+  test(`a game ends when ${what}; its worker stops when closed, or at a failure unless its terminal has drawn`,
+    async () => {
+      for (const drew of [false, true]) {
+        const { game, played, worker } = firstGame();
+        game.attach(testScreen());
+        if (drew) {
+          worker.send('drawn', { rows: [], cursor: { row: 0, column: 0 } });
+        }
+        worker.send(kind, fields);
+        if (ending instanceof Error) {
+          const error = await failure(played);
+          assert.deepEqual([error.constructor, error.message], [ending.constructor, ending.message]);
+        } else {
+          assert.equal(await played, ending);
+        }
+        assert.equal(worker.terminated, ending instanceof Error && !drew, `drawn first: ${drew}`);
+        game.close();
+        assert.ok(worker.terminated);
+      }
+    });
 }
+
+test('a game\'s screen: its terminal\'s size and writes go to its worker, whose drawing goes to the view until closed',
+  () => {
+    const { game, worker } = firstGame();
+    const drawn = [];
+    const view = { size: { columns: 40, rows: 12 }, draw: (each) => drawn.push(each) };
+    const early = { rows: [[0, [['a', 1]]]], cursor: { row: 0, column: 1 } };
+    worker.send('drawn', early);
+    assert.deepEqual(drawn, [], 'drawn with no view');
+    const terminal = game.openScreen(view);
+    assert.equal(terminal.cols, 40);
+    terminal.write('Hi');
+    terminal.resize({ columns: 50, rows: 10 });
+    assert.equal(terminal.cols, 50);
+    const posted = worker.posted.filter(({ kind }) => kind === 'screen' || kind === 'draw');
+    assert.deepEqual(posted, [{ kind: 'screen', columns: 40, rows: 12 }, { kind: 'draw', text: 'Hi' },
+      { kind: 'screen', columns: 50, rows: 10 }]);
+    worker.send('drawn', early);
+    game.close();
+    worker.send('drawn', early);
+    assert.deepEqual(drawn, [{ kind: 'drawn', ...early }]);
+  });
 
 test('an error of the worker, or a write that the screen cannot take, fails the game', async () => {
   const first = firstGame();

@@ -1,10 +1,13 @@
 // A game's display, with its line input, on xterm.js's own terminal
 // without a screen (@xterm/headless), set up as the page sets up its own,
 // and readings of what the terminal then shows: its lines, and each cell's
-// characters and width. What the node suites of the line input share.
+// characters and width; and the page's screen as a game's worker's terminal
+// draws it. What the node suites of the page's code share.
 import xtermHeadless from '@xterm/headless';
 import { UNICODE_WIDTHS } from '../../web/page/cell_width.js';
+import { EmulatedScreen } from '../../web/game_worker/emulated_screen.js';
 import { GameDisplay } from '../../web/page/game_display.js';
+import { ScreenRows } from '../../web/page/screen_rows.js';
 
 // Returns a terminal columns wide and rows high, laying characters out as
 // the page's does.
@@ -75,4 +78,50 @@ export async function screen(terminal) {
 // Returns the text of what was sent to the game and not yet read.
 export function sent(input) {
   return input.sent.map((bytes) => Buffer.from(bytes).toString()).join('');
+}
+
+// The page's screen as its rows are drawn (ScreenRows), from what the
+// terminal of each game's worker (EmulatedScreen) tells it, as the page's
+// screen takes it; each game's terminal is made by terminal(), and the
+// screen takes the drawing of the last one made alone.
+export class TestScreen {
+  // A screen columns wide and rows high, painted with lines.
+  constructor(columns, rows = 12, lines = []) {
+    this.size = { columns, rows };
+    this.rows = new ScreenRows(lines);
+    this.emulated = null;
+  }
+
+  // Returns a terminal for the line input, as a game's worker gives one.
+  terminal() {
+    const emulated = new EmulatedScreen(this.size.columns, this.size.rows, (drawn) => {
+      if (this.emulated === emulated) {
+        this.draw(drawn);
+      }
+    });
+    this.emulated = emulated;
+    const { size } = this;
+    return { cols: size.columns, write: (text) => emulated.write(text), resize: () => {} };
+  }
+
+  draw(drawn) {
+    this.rows.draw(drawn, this.size.columns);
+  }
+
+  append(line) {
+    this.rows.append(line, this.size.rows);
+  }
+
+  // Resolves to the screen's lines once the last terminal has drawn what
+  // was written to it, without the empty lines below the last.
+  async lines() {
+    if (this.emulated !== null) {
+      await settled(this.emulated.terminal);
+    }
+    const lines = [...this.rows.lines];
+    while (lines.length > 0 && lines.at(-1) === '') {
+      lines.pop();
+    }
+    return lines;
+  }
 }

@@ -132,7 +132,7 @@ test('a game that waits is woken by the line that it waits for, and told what it
   const opened = openInput(40);
   const { field, input } = opened;
   const prompts = [];
-  input.onWaiting = (prompt) => prompts.push(prompt);
+  input.onReading = (prompt) => prompts.push(prompt);
   written(opened, 'Name:');
   const read = input.read(100);
   await Promise.resolve();

@@ -1,7 +1,7 @@
 // The page's play from one game to the next, without a browser: games of
-// the test's own shown on xterm.js's terminal without a screen, the entry
-// field and the taps as the page gives them, and the wait for Enter
-// between two games.
+// the test's own shown on the page's screen as their workers' terminals
+// (xterm.js's without a renderer) draw it, the entry field and the taps as
+// the page gives them, and the wait for Enter between two games.
 //
 // Usage: node --test tests/page/play_loop_test.mjs
 import assert from 'node:assert/strict';
@@ -10,21 +10,32 @@ import { PlayLoop, failureLine } from '../../web/page/play_loop.js';
 import { StartFailure } from '../../web/page/start_failure.js';
 import { TEXTS } from '../../web/page/game_screen.js';
 import { drawing } from './drawing.mjs';
-import { openTerminal, screen, sent } from './headless_input.mjs';
+import { TestScreen, sent } from './headless_input.mjs';
 
 // A game as the page's games make one: it takes its screen, and its play
-// ends when the test ends it.
+// ends when the test ends it; its terminal draws on the page's screen until
+// it is closed, unless it draws nothing, as a worker that never ran.
 class TestGame {
-  constructor() {
+  constructor(draws) {
+    this.draws = draws;
     this.played = new Promise((resolve, reject) => {
       this.end = { resolve, reject };
     });
     this.screen = null;
     this.playing = false;
+    this.closed = false;
   }
 
   attach(screen) {
     this.screen = screen;
+  }
+
+  openScreen(view) {
+    return this.draws ? view.terminal() : { cols: view.size.columns, write: () => {}, resize: () => {} };
+  }
+
+  close() {
+    this.closed = true;
   }
 
   play() {
@@ -35,13 +46,14 @@ class TestGame {
 
 // The games of a page: the current one and those made after it.
 class TestGames {
-  constructor() {
+  constructor(draws) {
+    this.draws = draws;
     this.made = [];
     this.next();
   }
 
   next() {
-    this.current = new TestGame();
+    this.current = new TestGame(this.draws);
     this.made.push(this.current);
     return this.current;
   }
@@ -52,16 +64,17 @@ function settled() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-// Returns a play of the test's games, begun, with its terminal, field, the
-// lines told and the score's lines shown.
-function begun() {
-  const terminal = openTerminal(80);
+// Returns a play of the test's games, begun, with its screen (painted with
+// the lines given), field, the lines told and the score's lines shown; its
+// games' terminals draw, unless told.
+function begun(painted = [], draws = true) {
+  const view = new TestScreen(80, 12, painted);
   const field = { value: '', inputMode: '' };
   const told = [];
   const scores = [];
-  const games = new TestGames();
-  const page = { terminal, field, told, scores, games };
-  page.play = new PlayLoop({ terminal, field, tell: (line) => told.push(line), scored: (line) => scores.push(line) },
+  const games = new TestGames(draws);
+  const page = { view, field, told, scores, games };
+  page.play = new PlayLoop({ view, field, tell: (line) => told.push(line), scored: (line) => scores.push(line) },
     games);
   page.played = page.play.playForever(games.current.play());
   return page;
@@ -82,18 +95,18 @@ test('between two games only Enter counts, by key or tap; the next game keeps no
   first.end.resolve(0);
   await settled();
   const second = page.games.made[1];
-  assert.deepEqual([await screen(page.terminal), page.told.at(-1)],
+  assert.deepEqual([await page.view.lines(), page.told.at(-1)],
     [['Won.', '5', '6', '7Press Enter to play again.'], 'Press Enter to play again.']);
   type(page, '9');
   page.play.endOfInput();
   await settled();
-  assert.deepEqual([page.field.value, second.playing], ['', false]);
+  assert.deepEqual([page.field.value, second.playing, first.closed], ['', false, false]);
   type(page, '\n');
   await settled();
-  assert.ok(second.playing && second.screen !== null);
-  assert.deepEqual([await screen(page.terminal), page.told.at(-1), sent(second.screen.input)], [[], null, '']);
+  assert.ok(second.playing && second.screen !== null && first.closed);
+  assert.deepEqual([await page.view.lines(), page.told.at(-1), sent(second.screen.input)], [[], null, '']);
   type(page, 'A');
-  assert.deepEqual(await screen(page.terminal), ['A']);
+  assert.deepEqual(await page.view.lines(), ['A']);
   second.end.resolve(0);
   await settled();
   page.play.tapped({ lines: [], line: 0, column: 0 });
@@ -174,8 +187,11 @@ test('a game that cannot start or stops with an error ends the play with a line 
     for (const [error, line] of FAILURES) {
       assert.equal(failureLine(error), line);
     }
-    for (const written of ['Select:', 'Select:\n']) {
-      const page = begun();
+    // The game's output drawn by its worker's terminal, which then draws
+    // the line; or none drawn, and the line after the lines painted.
+    for (const [written, draws, shown] of [['Select:', true, ['Select:']], ['Select:\n', true, ['Select:']],
+      ['', false, ['Painted']]]) {
+      const page = begun(['Painted'], draws);
       page.games.current.screen.write(new TextEncoder().encode(written));
       const { error } = console;
       console.error = () => {};
@@ -185,9 +201,7 @@ test('a game that cannot start or stops with an error ends the play with a line 
       } finally {
         console.error = error;
       }
-      // The line is written once the terminal has taken the game's output.
-      await new Promise((resolve) => page.terminal.write('', resolve));
-      assert.deepEqual(await screen(page.terminal), ['Select:', FAILURES[2][1]], JSON.stringify(written));
+      assert.deepEqual(await page.view.lines(), [...shown, FAILURES[2][1]], JSON.stringify(written));
       assert.deepEqual([page.told.at(-1), page.games.made.length], [FAILURES[2][1], 1]);
     }
   });

@@ -1,19 +1,16 @@
-// Makes a page of the game from page.html: xterm.js's CSS, and the page's
-// code (web/page/main.js and what it imports) bundled by esbuild into one
-// script, with the licences of the packages that it holds. The script of
-// the game's worker (web/game_worker/main.js and the game's JavaScript) is
-// bundled too, and the one-file page's script holds it; the terminal's module
-// (web/page/xterm.js: xterm.js and its fit addon) is bundled apart, for the
-// page to import. The one-file page holds the game's WebAssembly as well,
-// compressed with gzip, and the terminal's module's text, and leaves
-// nothing for the browser to fetch. Each page holds the game's first
-// screen (first_screen.js), painted from its HTML and shown by its terminal
-// as soon as it is open. With --site, it makes the site's page instead:
-// the page's parts marked for the site kept, and beside the page the
-// WebAssembly, the terminal's module and the game's worker's script in
-// files of their own, each named by its contents (contentName), which the
-// page fetches; the terminal's module by an import map that gives its
-// integrity; and the service worker registered.
+// Makes a page of the game from page.html: the page's code (web/page/main.js
+// and what it imports) bundled by esbuild into one script, with the
+// licences of the packages that it holds. The script of the game's worker
+// (web/game_worker/main.js, the game's JavaScript and the terminal that it
+// emulates, xterm.js's headless one) is bundled too, and the one-file
+// page's script holds it. The one-file page holds the game's WebAssembly as
+// well, compressed with gzip, and leaves nothing for the browser to fetch.
+// Each page holds the game's first screen (first_screen.js), painted from
+// its HTML: the screen that the page then draws into. With --site, it
+// makes the site's page instead: the page's parts marked for the site
+// kept, and beside the page the WebAssembly and the game's worker's script
+// in files of their own, each named by its contents (contentName), which
+// the page fetches; and the service worker registered.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]
 //
@@ -33,12 +30,14 @@ const MODULES = path.join(WEB, '..', 'node_modules');
 // the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
 // first, the one-file page the second, each without its marks.
 const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
-// The element of the one-file page that holds the text of that module.
-const TERMINAL_ELEMENT = 'terminal-module';
+// The packages that the game's worker's script holds, and the page's.
+const WORKER_PACKAGES = ['@xterm/headless', 'get-east-asian-width'];
+const PAGE_PACKAGES = ['get-east-asian-width'];
+// The bench's bare terminal's, which it draws as the page once did.
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
 
 // The columns of the first screen as painted: the fewest that the page's
-// terminal has (web/page/terminal.js).
+// screen has (its size of text is set so in web/page.html).
 const MIN_COLUMNS = 40;
 
 // Returns the text of a file.
@@ -46,13 +45,31 @@ function read(file) {
   return fs.readFileSync(file, 'utf8');
 }
 
+// The script of each package with no licence's file whose opening comment
+// gives its licence: the one that the bundles take.
+const LICENSED_SCRIPTS = { '@xterm/headless': 'lib-headless/xterm-headless.mjs' };
+
+// Returns the licence of the npm package in folder: its licence's file, or
+// where it has none, the comment that opens its script.
+function licence(folder, manifest) {
+  const file = ['LICENSE', 'license'].map((base) => path.join(folder, base)).find(fs.existsSync);
+  if (file !== undefined) {
+    return read(file);
+  }
+  const opening = read(path.join(folder, LICENSED_SCRIPTS[manifest.name] ?? manifest.main)).match(/^\/\*([^]*?)\*\//);
+  if (opening === null) {
+    throw new Error(`${manifest.name} has no licence to give`);
+  }
+  return `${opening[1]}\n`;
+}
+
 // Returns the licences of the npm packages named (in the project's
 // node_modules, where npm ci puts them), each as a comment.
 function licences(names) {
   return names.map((name) => {
-    const file = ['LICENSE', 'license'].map((base) => path.join(MODULES, name, base)).find(fs.existsSync);
-    const text = read(file).replace(/\*\//g, '* /');
-    return `/* ${name}: ${JSON.parse(read(path.join(MODULES, name, 'package.json'))).version}\n${text}*/`;
+    const folder = path.join(MODULES, name);
+    const manifest = JSON.parse(read(path.join(folder, 'package.json')));
+    return `/* ${name}: ${manifest.version}\n${licence(folder, manifest).replace(/\*\//g, '* /')}*/`;
   }).join('\n');
 }
 
@@ -73,16 +90,16 @@ function kept(template, site) {
 }
 
 // Returns the HTML of the lines of a screen, each in an element of its own,
-// as the terminal's rows are.
+// as the page's screen draws its rows.
 function paintedLines(lines) {
   const escaped = (line) => line.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
   return lines.map((line) => `<div>${escaped(line)}</div>`).join('');
 }
 
-// Returns xterm.js's CSS, with where its licence is.
+// Returns xterm.js's CSS, with where its licence is, in a style element.
 function terminalCss() {
-  return `/* @xterm/xterm's css/xterm.css, under the licence given with its script */\n${
-    read(path.join(MODULES, '@xterm/xterm/css/xterm.css'))}`;
+  return `<style>\n/* @xterm/xterm's css/xterm.css, under the licence given with its script */\n${
+    read(path.join(MODULES, '@xterm/xterm/css/xterm.css'))}</style>\n`;
 }
 
 // Returns the source of a policy for an inline element whose text is text:
@@ -93,20 +110,18 @@ function hashSource(text) {
 
 // Returns the Content-Security-Policy of the page html, the site's (site
 // true) or the one-file page's: nothing but what the page uses. Its inline
-// scripts and import map run by their hashes, and what they load: the site's own files,
-// or in the one-file page the terminal's module and the game's worker,
-// each made from its text (blob:). The addresses of the scripts that it
+// scripts and its style element apply by their hashes, and what the scripts
+// load: the site's own files, or in the one-file page the game's worker,
+// made from its text (blob:). The addresses of the scripts that it
 // starts come from its own Trusted Types policies
-// (web/page/trusted_script_url.js). Styles are 'unsafe-inline': xterm.js
-// writes style elements whose text holds the font size that fits the
-// window, which no hash made here can name.
+// (web/page/trusted_script_url.js).
 export function contentSecurityPolicy(html, site) {
-  const scripts = Array.from(html.matchAll(/<script(?: type="importmap")?>([^]*?)<\/script>/g),
-    ([, text]) => hashSource(text));
+  const hashes = (element) => Array.from(html.matchAll(new RegExp(`<${element}>([^]*?)</${element}>`, 'g')),
+    ([, text]) => hashSource(text)).join(' ');
   const directives = [
     "default-src 'none'",
-    `script-src ${scripts.join(' ')} ${site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
-    "style-src 'unsafe-inline'",
+    `script-src ${hashes('script')} ${site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
+    `style-src ${hashes('style')}`,
     `worker-src ${site ? "'self'" : 'blob:'}`,
     "img-src 'self'",
     ...(site ? ["connect-src 'self'", "manifest-src 'self'"] : []),
@@ -130,12 +145,12 @@ function withPolicy(html, site) {
 }
 
 // Resolves to the one-file page's template with its script left out, but
-// one bundled from the module own, which imports xterm.js as it will.
+// one bundled from the module own, which imports xterm.js as it will, and
+// with xterm.js's CSS.
 export async function barePage(template, own) {
   const layout = kept(template, false).replace(/<script\b[^]*?<\/script>\n/g, '');
-  return fill(layout.replace('</body>', '<script>\n@OWN@\n</script>\n</body>'), {
-    XTERM_CSS: terminalCss(), FIRST_SCREEN: '', OWN: await bundle(own, {}, 'iife', licences(TERMINAL_PACKAGES)),
-  });
+  return fill(layout.replace('</head>', '@XTERM_CSS@</head>').replace('</body>', '<script>\n@OWN@\n</script>\n</body>'),
+    { XTERM_CSS: terminalCss(), FIRST_SCREEN: '', OWN: await bundle(own, {}, 'iife', licences(TERMINAL_PACKAGES)) });
 }
 
 // Returns the name of a file of the site whose bytes are contents, base
@@ -146,21 +161,11 @@ export function contentName(base, extension, contents) {
   return `${base}.${crypto.createHash('sha256').update(contents).digest('hex').slice(0, 8)}${extension}`;
 }
 
-// Returns the site's import map, which gives the integrity of the
-// terminal's module (file, whose text is text) that the page imports: a
-// module changed after the build is refused.
-function importMap(file, text) {
-  const integrity = `sha384-${crypto.createHash('sha384').update(text).digest('base64')}`;
-  return `<script type="importmap">${JSON.stringify({ imports: {}, integrity: { [`./${file}`]: integrity } })}</script>`;
-}
-
 // Writes the files of the site but its page into folder, each named by its
-// contents (contentName): the game's WebAssembly, its worker's script and
-// the terminal's module. Returns where the page finds each: { wasm,
-// worker, terminal }.
-function writeSiteFiles(folder, wasm, worker, terminal) {
-  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker],
-    terminal: ['xterm', '.js', terminal] };
+// contents (contentName): the game's WebAssembly and its worker's script.
+// Returns where the page finds each: { wasm, worker }.
+function writeSiteFiles(folder, wasm, worker) {
+  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker] };
   return Object.fromEntries(Object.entries(files).map(([part, [base, extension, contents]]) => {
     const name = contentName(base, extension, contents);
     fs.writeFileSync(path.join(folder, name), contents);
@@ -176,11 +181,13 @@ async function main() {
   if (positionals.length !== 4) {
     throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]');
   }
-  const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } });
+  // xterm.js's terminal asks the window whether it has requestIdleCallback,
+  // where a worker has self in its place.
+  const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } }, 'iife',
+    licences(WORKER_PACKAGES), { window: 'self' });
   const wasmBytes = fs.readFileSync(gameWasm);
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
-  const terminal = await bundle(path.join(WEB, 'page/xterm.js'), {}, 'esm', licences(TERMINAL_PACKAGES));
-  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, terminal) : null;
+  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker) : null;
   const provided = {
     'tictactoe:game-wasm': {
       contents: `export default ${JSON.stringify(site ? { file: files.wasm }
@@ -190,16 +197,10 @@ async function main() {
       contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { text: worker })};`,
     },
     'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
-    'tictactoe:terminal-script': {
-      contents: `export default ${JSON.stringify(site ? { file: `./${files.terminal}` } : { element: TERMINAL_ELEMENT })};`,
-    },
   };
   const parts = {
-    XTERM_CSS: terminalCss(),
     FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
-    IMPORT_MAP: site ? importMap(files.terminal, terminal) : '',
-    XTERM_MODULE: terminal,
-    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(['get-east-asian-width'])),
+    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(PAGE_PACKAGES)),
     REGISTER_SERVICE_WORKER_JS: site ? await bundle(path.join(WEB, 'site/register_service_worker.js')) : '',
   };
   fs.writeFileSync(output, withPolicy(fill(kept(template, site), parts), site));

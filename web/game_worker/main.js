@@ -6,9 +6,12 @@
 // sends back compiled; to each later one, the compiled module), the
 // computer's level each time it is chosen, asks for main, and answers each
 // read; the worker sends each write and each read's size, and how the game
-// ended (messages.js lists every kind).
+// ended (messages.js lists every kind). Its terminal (emulated_screen.js)
+// shows what the page draws, the game's output and the typed line, and
+// tells the page its rows.
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
+import { EmulatedScreen } from './emulated_screen.js';
 import { compileGame } from './game_wasm.js';
 
 // Sends the page the message of kind with fields.
@@ -18,8 +21,9 @@ function tell(kind, fields) {
 
 // What the worker holds: the game's instance once it has started, whether
 // main was asked for, the game's read that waits for its input, and the
-// computer's level last chosen on the page.
-const state = { instance: null, mainAsked: false, inputArrived: null, level: null };
+// computer's level last chosen on the page, and the terminal once the page
+// has given its size.
+const state = { instance: null, mainAsked: false, inputArrived: null, level: null, screen: null };
 
 // Makes a new instance of the compiled module, with its runtime started,
 // and runs main once it is ready and asked for; tells the page why when
@@ -36,7 +40,8 @@ function start(module) {
       state.inputArrived = resolve;
       tell('read', { size });
     }),
-    // xterm.js takes the escape sequences of an xterm.
+    // The worker's terminal, xterm.js's, takes the escape sequences of an
+    // xterm.
     terminalType: () => 'xterm',
     computerLevel: () => state.level,
     // The page's terminal takes every byte; the bytes are copied, as the
@@ -87,6 +92,14 @@ const HANDLERS = {
     state.inputArrived = null;
     arrived(bytes);
   },
+  screen: ({ columns, rows }) => {
+    if (state.screen === null) {
+      state.screen = new EmulatedScreen(columns, rows, (drawn) => tell('drawn', drawn));
+    } else {
+      state.screen.resize(columns, rows);
+    }
+  },
+  draw: ({ text }) => state.screen.write(text),
 };
 
 // The messages that the worker's name holds, where the page gave it any,

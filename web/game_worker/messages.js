@@ -21,6 +21,12 @@ export const TO_GAME = Object.freeze({
   main: [],
   // The answer to the game's last read: bytes, or null at the end of input.
   input: ['bytes'],
+  // The size of the page's screen, in columns and rows: the worker's
+  // terminal takes it, and tells the page every row (drawn).
+  screen: ['columns', 'rows'],
+  // Text for the worker's terminal to show: the game's output and the
+  // typed line, as the page lays them out.
+  draw: ['text'],
 });
 
 // What the game's worker sends the page.
@@ -37,6 +43,10 @@ export const FROM_GAME = Object.freeze({
   exit: ['status'],
   // main stopped with an error, whose message is given.
   error: ['why'],
+  // What the worker's terminal shows after the page's last text drawn:
+  // rows, [row, cells] for each row that changed, each cell [characters,
+  // width]; and cursor, { row, column }.
+  drawn: ['rows', 'cursor'],
 });
 
 // Returns the message of the kind given of table (TO_GAME or FROM_GAME),

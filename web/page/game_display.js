@@ -1,6 +1,6 @@
 // One game as the page shows it: its output on the terminal, with the line
 // being typed after it (a LineInput), and its lines in the log that a
-// screen reader reads, each prompt that it waits at among them; its reads
+// screen reader reads, each prompt that it reads at among them; its reads
 // answered from the line input. It may show the game's first screen, as
 // recorded when the page was built, before the game has written it: the
 // game's own output then shows only where it differs. It uses no part of a
@@ -26,17 +26,30 @@ export class GameDisplay {
     // game has written alike, until it has written them all or differed.
     this.expected = null;
     this.matched = 0;
-    this.input.onWaiting = (begun) => {
+    // Whether the first screen is shown ahead of the game's first read,
+    // and no line has been typed for it yet.
+    this.ahead = false;
+    this.input.onReading = (begun) => {
+      this.ahead = false;
       if (begun !== '') {
         tell(begun);
       }
-      this.kind = promptKind(this.lastLine, begun);
-      field.inputMode = this.kind === 'menu' || this.kind === 'position' ? 'numeric' : 'text';
+      this.prompted(field, begun);
     };
     if (firstScreen !== null) {
       this.show(firstScreen);
       this.expected = firstScreen;
+      this.ahead = true;
+      this.prompted(field, this.input.prompt);
     }
+  }
+
+  // Takes begun, the prompt that the game reads at (or, ahead of its read,
+  // will), as the kind of its prompt, whose keyboard the field gets: a
+  // number pad at the menu and at a position prompt.
+  prompted(field, begun) {
+    this.kind = promptKind(this.lastLine, begun);
+    field.inputMode = this.kind === 'menu' || this.kind === 'position' ? 'numeric' : 'text';
   }
 
   // Reads the game's output from its start: its characters, its lines and
@@ -111,8 +124,10 @@ export class GameDisplay {
   }
 
   // The kind of prompt that the game waits at for a line ('menu',
-  // 'position', 'name' or null), or null when it waits for none.
+  // 'position', 'name' or null), or null when it waits for none; ahead of
+  // its first read, that of the first screen shown, until a line is typed.
   get awaited() {
-    return this.input.lineAwaited ? this.kind : null;
+    const ahead = this.ahead && this.input.sent.length === 0 && !this.input.ended;
+    return this.input.lineAwaited || ahead ? this.kind : null;
   }
 }

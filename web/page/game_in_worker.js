@@ -5,8 +5,37 @@
 import { FROM_GAME, TO_GAME, dispatch, message } from '../game_worker/messages.js';
 import { StartFailure } from './start_failure.js';
 
+// The terminal that the page's line input writes to for a game: the
+// worker's, which tells the page's screen what it then shows (see
+// GameInWorker.openScreen).
+class WorkerTerminal {
+  // Writes to game's worker, whose screen is size ({ columns, rows }).
+  constructor(game, size) {
+    this.game = game;
+    this.resize(size);
+  }
+
+  // The columns of the screen, as the line input lays its text out.
+  get cols() {
+    return this.size.columns;
+  }
+
+  // Makes the worker's terminal size ({ columns, rows }).
+  resize(size) {
+    this.size = size;
+    this.game.send('screen', size);
+  }
+
+  // Has the worker's terminal show text.
+  write(text) {
+    this.game.send('draw', { text });
+  }
+}
+
 // One game in its worker. Its writes go to its screen and its reads are
-// answered from there, once it has one (see attach).
+// answered from there, once it has one (see attach); what its worker's
+// terminal shows goes to the page's screen, once it has that (see
+// openScreen).
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
   // once, and sends it the game's WebAssembly (sending, the message that
@@ -16,6 +45,9 @@ export class GameInWorker {
   constructor(sending, scriptUrl, compiled, level, begun = false) {
     this.begun = begun;
     this.screen = null;
+    this.view = null;
+    // Whether the worker's terminal has drawn: it draws on after a failure.
+    this.draws = false;
     // The worker's messages that came before the screen.
     // Stryker disable next-line ArrayDeclaration: a message of no kind is left alone.
     this.held = [];
@@ -30,11 +62,12 @@ export class GameInWorker {
       output: ({ bytes }) => this.screen.write(bytes),
       read: ({ size }) => this.screen.read(size).then((bytes) => this.send('input', { bytes })),
       startFailed: ({ why }) => this.fail(new StartFailure(why)),
-      exit: ({ status }) => {
-        this.worker.terminate();
-        this.end.resolve(status);
-      },
+      exit: ({ status }) => this.end.resolve(status),
       error: ({ why }) => this.fail(new Error(why)),
+      drawn: (drawn) => {
+        this.draws = true;
+        this.view?.draw(drawn);
+      },
     };
     // A worker has its name before any message: a begun game's holds the
     // messages that start it (web/game_worker/main.js).
@@ -70,6 +103,21 @@ export class GameInWorker {
     this.held.splice(0).forEach((data) => this.received(data));
   }
 
+  // Returns the terminal that the page writes the game's screen to, its
+  // worker's, whose drawing goes to view (anything with size, { columns,
+  // rows }, and draw(drawn)) until the game is closed.
+  openScreen(view) {
+    this.view = view;
+    return new WorkerTerminal(this, view.size);
+  }
+
+  // Stops the game's worker, once its screen is no longer shown: what it
+  // draws then goes nowhere.
+  close() {
+    this.view = null;
+    this.worker.terminate();
+  }
+
   // Runs the game from its menu as soon as it has started; resolves to its
   // exit status when main has returned, and fails when the game cannot
   // start or stops with an error.
@@ -81,9 +129,9 @@ export class GameInWorker {
   }
 
   // Does what a message of the worker's asks. A write that fails stops the
-  // game.
+  // game. Until the game has its screen, all but the drawing waits.
   received(data) {
-    if (this.screen === null) {
+    if (this.screen === null && data?.kind !== 'drawn') {
       this.held.push(data);
       return;
     }
@@ -94,9 +142,12 @@ export class GameInWorker {
     }
   }
 
-  // Stops the worker and fails the game.
+  // Fails the game, and stops its worker unless its terminal draws, which
+  // is kept to show the failure.
   fail(error) {
-    this.worker.terminate();
+    if (!this.draws) {
+      this.close();
+    }
     this.end.reject(error);
   }
 }

@@ -1,8 +1,6 @@
 // The page's keyboard: an entry field of the page's own, which takes the
 // focus wherever the page is touched, and whose edits, Ctrl-D and taps on
-// the page go to the page's play.
-import { screenAt } from './terminal.js';
-import { tapAnswer } from './game_screen.js';
+// the page's screen go to the page's play, from the first paint on.
 
 // Returns true for a click that keys made (its count of presses 0) on the
 // element apart: an arrow key's choice on its control, which keeps the
@@ -11,41 +9,12 @@ function madeByKeys(event, apart) {
   return event.detail === 0 && apart.contains(event.target);
 }
 
-// Until the terminal is open: a tap or a click anywhere gives the entry
-// field the keyboard, but a click that keys made on the element apart, and
-// one on a line of the first screen painted (painted, one element a line)
-// that answers the game's first prompt, the menu's first or second line,
-// types its answer and Enter into the field in place of the line half
-// typed there, for the game to read, as an edit of the field's. Returns a
-// function that stops this.
-export function readEarlyTaps(painted, entry, apart) {
-  const tapped = (event) => {
-    if (madeByKeys(event, apart)) {
-      return;
-    }
-    entry.focus();
-    const rows = Array.from(painted.children);
-    const line = rows.findIndex((row) => {
-      const { top, bottom } = row.getBoundingClientRect();
-      return event.clientY >= top && event.clientY < bottom;
-    });
-    const answer = tapAnswer('menu', rows.map((row) => row.textContent), line, 0);
-    if (answer !== null) {
-      entry.value = `${entry.value.replace(/[^\n]*$/, '')}${answer}\n`;
-      entry.dispatchEvent(new Event('input'));
-    }
-  };
-  document.addEventListener('click', tapped);
-  return () => document.removeEventListener('click', tapped);
-}
-
 // Gives the entry field the keyboard focus at once and whenever the page
 // is touched or clicked anywhere, which on a phone opens its soft keyboard,
 // but by a click that keys made on the element apart, whose control keeps
-// a choice made with its keys; xterm.js's own text area hands the focus on
-// at once, and the terminal's text can still be selected. On a touch
-// screen the hint says so until the first key.
-export function takeKeyboard(entry, terminal, hint, apart) {
+// a choice made with its keys; the screen's text can still be selected. On
+// a touch screen the hint says so until the first key.
+export function takeKeyboard(entry, hint, apart) {
   const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);
   document.addEventListener('click', (event) => {
@@ -53,8 +22,6 @@ export function takeKeyboard(entry, terminal, hint, apart) {
       focus();
     }
   });
-  terminal.textarea.tabIndex = -1;
-  terminal.textarea.addEventListener('focus', () => entry.focus());
   hint.hidden = !window.matchMedia('(pointer: coarse)').matches;
   const hide = () => {
     hint.hidden = true;
@@ -95,9 +62,9 @@ const DOUBLE_TAP_MS = 400;
 const DOUBLE_TAP_PIXELS = 32;
 
 // Sends each tap or click on the page to play (its tapped), with where it
-// fell on terminal's screen, but the second tap of a double tap and those
-// on the element apart, which are its own.
-export function readTaps(terminal, play, apart) {
+// fell on the page's screen (a ScreenView), but the second tap of a double
+// tap and those on the element apart, which are its own.
+export function readTaps(view, play, apart) {
   let lastTap = { timeStamp: -Infinity, clientX: 0, clientY: 0 };
   document.addEventListener('click', (event) => {
     if (apart.contains(event.target)) {
@@ -107,7 +74,7 @@ export function readTaps(terminal, play, apart) {
       Math.hypot(event.clientX - lastTap.clientX, event.clientY - lastTap.clientY) < DOUBLE_TAP_PIXELS;
     lastTap = event;
     if (!double) {
-      play.tapped(screenAt(terminal, event));
+      play.tapped(view.at(event));
     }
   });
 }

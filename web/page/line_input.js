@@ -60,14 +60,22 @@ export class LineInput {
     this.sent = [];
     this.ended = false;
     this.waiting = null;
-    // Called with the prompt whenever a read of the game's waits for a
-    // line.
-    this.onWaiting = () => {};
+    // Whether the prompt as it stands has been given to onReading.
+    this.promptRead = false;
+    // Called with the prompt when the game reads at it: once a prompt,
+    // whether the read waits for a line or one was typed ahead.
+    this.onReading = () => {};
   }
 
   // True when the game waits for a line and none has been sent.
   get lineAwaited() {
     return this.waiting !== null;
+  }
+
+  // True when the cursor stands at the start of a row that holds nothing:
+  // no prompt and no typed line.
+  get atLineStart() {
+    return this.prompt === '' && this.shown === '';
   }
 
   // Takes the field's text after a change: sends each line that a line end
@@ -121,6 +129,7 @@ export class LineInput {
       this.field.value = '';
       // The text stays on the screen, as the game's output follows it.
       this.prompt += this.shown;
+      this.promptRead = false;
       this.shown = '';
     }
   }
@@ -165,6 +174,7 @@ export class LineInput {
   print(text, prompt) {
     this.terminal.write(this.rewound() + text + this.shown);
     this.prompt = prompt;
+    this.promptRead = false;
   }
 
   // Sends text to the game.
@@ -187,10 +197,13 @@ export class LineInput {
   // in few reads), or null at the end. The game runs in a worker, off the
   // page's thread: its reads keep the browser from nothing.
   async read(size) {
+    if (!this.promptRead) {
+      this.promptRead = true;
+      this.onReading(this.prompt);
+    }
     while (this.sent.length === 0 && !this.ended) {
       await new Promise((resolve) => {
         this.waiting = resolve;
-        this.onWaiting(this.prompt);
       });
     }
     if (this.sent.length === 0) {

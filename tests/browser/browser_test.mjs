@@ -174,10 +174,14 @@ async function paste(tab, text, timed = false) {
   }, text, timed);
 }
 
-// Returns true when the terminal's screen fits the window's width.
-function terminalFits(tab) {
-  return tab.$eval('.xterm-screen', (element) =>
-    element.getBoundingClientRect().right <= window.innerWidth);
+// Returns true when the screen's columns fit the window's width: those of
+// its widest row of text.
+function screenFits(tab) {
+  return tab.evaluate(() => Array.from(document.querySelectorAll('#screen > div')).every((row) => {
+    const text = document.createRange();
+    text.selectNodeContents(row);
+    return text.getBoundingClientRect().right <= document.documentElement.clientWidth;
+  }));
 }
 
 // Presses Enter after a game has ended and checks that a fresh game waits
@@ -237,7 +241,7 @@ const RUBBED_OUT = [
 // first character of the screen's first line, which is never empty here.
 function pointAt(tab, line, column) {
   return tab.evaluate((row, cell) => {
-    const rows = document.querySelectorAll('.xterm-rows > div');
+    const rows = document.querySelectorAll('#screen > div');
     const first = document.createTreeWalker(rows[0], NodeFilter.SHOW_TEXT).nextNode();
     const character = document.createRange();
     character.setStart(first, 0);
@@ -350,9 +354,9 @@ function annWinsHeard(game) {
   ];
 }
 
-// Resolves to the size of the terminal's text, in CSS pixels.
+// Resolves to the size of the screen's text, in CSS pixels.
 function fontPixels(tab) {
-  return tab.$eval('.xterm-rows', (rows) => parseFloat(getComputedStyle(rows).fontSize));
+  return tab.$eval('#screen', (element) => parseFloat(getComputedStyle(element).fontSize));
 }
 
 // Why a case runs in Chromium alone: it slows the CPU down.
@@ -636,53 +640,51 @@ test('the computer\'s level by the keys alone: Tab from the entry field reaches 
   }
 });
 
-// The first screen as the page's HTML paints it: the text of each line of
-// its element, as the file that the browser opens holds it.
-const PAINTED = Array.from(fs.readFileSync(SITE ? `${pagePath}/index.html` : pagePath, 'utf8')
-  .match(/<div id="first-screen">((?:<div>[^<]*<\/div>)*)<\/div>/)[1].matchAll(/<div>([^<]*)<\/div>/g),
-([, line]) => line.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&'));
-
-// Resolves to the text and the box of each line of the first screen as the
-// page paints it, put back in the page in front of the open terminal, and
-// of the terminal's rows that show the same lines.
-function paintedAndShown(tab) {
-  return tab.evaluate((painted) => {
-    const boxes = (rows) => rows.map((row) => {
-      const text = document.createRange();
-      text.selectNodeContents(row);
-      const { left, top, right, bottom } = text.getBoundingClientRect();
-      return { line: row.textContent.replace(/\u00a0/g, ' ').trimEnd(), left, top, right, bottom };
-    });
-    // Made as the page's HTML makes it, as the page's policy takes no HTML
-    // from a script.
-    const element = document.createElement('div');
-    element.id = 'first-screen';
-    element.append(...painted.map((line) => Object.assign(document.createElement('div'), { textContent: line })));
-    document.getElementById('terminal').prepend(element);
-    const paintedRows = boxes(Array.from(element.children));
-    element.remove();
-    return { painted: paintedRows, shown: boxes(Array.from(document.querySelectorAll('.xterm-rows > div'))
-      .slice(0, paintedRows.length)) };
-  }, PAINTED);
-}
-
-test('the menu painted by the page\'s HTML stands where the terminal then shows it, on a desk\'s and a phone\'s width',
-  { skip: UNTIMED }, async () => {
-    for (const width of [1024, 360]) {
-      const { tab } = await openPage(width, 700);
-      await waitForScreen(tab, MENU);
-      const unpainted = () => tab.evaluate(() => document.getElementById('first-screen') === null);
-      assert.ok(await poll(unpainted, Boolean), 'the painted screen stays after the terminal is open');
-      const { painted, shown } = await paintedAndShown(tab);
-      assert.deepEqual(painted.map(({ line }) => line), MENU, 'the painted lines');
-      for (const [number, box] of painted.entries()) {
-        for (const edge of ['left', 'top', 'right', 'bottom']) {
-          assert.ok(Math.abs(box[edge] - shown[number][edge]) <= 1, `${width} pixels wide, line ${number + 1}'s ${
-            edge}: painted at ${box[edge]}, shown at ${shown[number][edge]}`);
-        }
-      }
+// Notes, as the page is read and before its scripts run, each row of the
+// screen that its HTML paints, with the box of its text
+// (window.paintedRows): the elements that the game's screens are drawn
+// into.
+function notePainted() {
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState === 'interactive' && window.paintedRows === undefined) {
+      window.paintedRows = Array.from(document.querySelectorAll('#screen > div'));
+      window.paintedBoxes = window.paintedRows.map((row) => {
+        const text = document.createRange();
+        text.selectNodeContents(row);
+        return text.getBoundingClientRect().toJSON();
+      });
     }
   });
+}
+
+// Resolves to what the rows painted by the page's HTML (see notePainted)
+// are now: for each, whether it is still the screen's row, its text, and
+// its box then and now.
+function paintedNow(tab) {
+  return tab.evaluate(() => window.paintedRows.map((row, index) => {
+    const text = document.createRange();
+    text.selectNodeContents(row);
+    return { kept: document.querySelectorAll('#screen > div')[index] === row, line: row.textContent.trimEnd(),
+      then: window.paintedBoxes[index], now: text.getBoundingClientRect().toJSON() };
+  }));
+}
+
+test('the menu painted by the page\'s HTML is the screen that the game draws: its rows stay, where they were painted, ' +
+  'on a desk\'s and a phone\'s width', { skip: UNTIMED || RUNS_FIRST }, async () => {
+  for (const width of [1024, 360]) {
+    const { tab } = await openPage(width, 700, null, notePainted);
+    await waitForScreen(tab, MENU);
+    await poll(() => tab.evaluate(() => document.querySelector('#screen .cursor') !== null), Boolean);
+    const rows = await paintedNow(tab);
+    assert.deepEqual(rows.map(({ kept, line }) => [kept, line]), MENU.map((line) => [true, line]), `${width} wide`);
+    for (const [number, { then, now }] of rows.entries()) {
+      for (const edge of ['left', 'top', 'right', 'bottom']) {
+        assert.ok(Math.abs(then[edge] - now[edge]) <= 1, `${width} pixels wide, line ${number + 1}'s ${edge}: ` +
+          `painted at ${then[edge]}, shown at ${now[edge]}`);
+      }
+    }
+  }
+});
 
 test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS || UNTIMED },
   async () => {
@@ -775,7 +777,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
     test('Ctrl-D on an empty line ends the game, on a phone-sized screen read aloud', async () => {
       const { tab } = await openPage(360, 640);
       await waitForScreen(tab, MENU);
-      assert.ok(await terminalFits(tab), 'the terminal is wider than the window');
+      assert.ok(await screenFits(tab), 'the screen is wider than the window');
       await enter(tab, '2');
       await waitForLast(tab, DIALOGUE.xName);
       // Whether the browser's own Ctrl-D (bookmarking the page) was kept
@@ -826,7 +828,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
           await tab.keyboard.type(typed);
           await waitForText(tab, `${before}${typed}`);
           if (index === 0) {
-            assert.equal(await tab.$$eval('.xterm-rows .xterm-cursor', (cursors) => cursors.length), 1, 'no cursor shown');
+            assert.equal(await tab.$$eval('#screen .cursor', (cursors) => cursors.length), 1, 'no cursor shown');
           }
           for (let count = 0; count < rubbed; count++) {
             await tab.keyboard.press('Backspace');
@@ -888,8 +890,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         // Each window's size, and the text's size at which 40 columns fit it.
         for (const [width, height, pixels] of [[360, 640, 14], [640, 360, 16], [360, 320, 14], [320, 480, 12]]) {
           await tab.setViewport({ width, height });
-          await tab.waitForFunction(() => document.querySelector('.xterm-screen')
-            .getBoundingClientRect().right <= window.innerWidth, { timeout: WAIT_MS });
+          assert.ok(await poll(() => screenFits(tab), Boolean), `the screen fits a window ${width} pixels wide`);
           await waitForScreen(tab, MENU);
           // WebKit's window keeps a width of its own below some size. The
           // screen may fit a wider window before the page has refitted it.
@@ -927,7 +928,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
       async () => {
         const { tab } = await openPage(0, 0, PHONE);
         await waitForScreen(tab, MENU);
-        await poll(() => tab.evaluate(() => document.getElementById('first-screen') === null), Boolean);
+        await poll(() => tab.evaluate(() => document.querySelector('#screen .cursor') !== null), Boolean);
         const shifts = await tab.evaluate(() => new Promise((resolve) => {
           const seen = [];
           const observer = new PerformanceObserver((list) => seen.push(...list.getEntries()));
@@ -944,7 +945,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'entry', 'the tap gave no field the keyboard');
         const hint = () => tab.$eval('#hint', (element) => (element.hidden ? '' : element.textContent));
         assert.equal(await hint(), 'Tap to type.');
-        assert.ok(!(await tab.$eval('.xterm-rows', (rows) => rows.textContent.includes('Tap'))), 'the hint is in the game');
+        assert.ok(!(await tab.$eval('#screen', (rows) => rows.textContent.includes('Tap'))), 'the hint is in the game');
         await keyboard.typeLater('2');
         assert.equal(await hint(), '', 'the hint stays after the first key');
       });
@@ -974,10 +975,10 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         await tab.setViewport({ ...narrow.viewport, height: 320 });
         await tab.keyboard.type('7');
         await waitForLast(tab, `${PROMPT}7`);
-        const shown = await tab.$$eval('.xterm-rows > div', (rows) => rows.filter((row) => {
+        const shown = await tab.$$eval('#screen > div', (rows) => rows.filter((row) => {
           const { top, bottom } = row.getBoundingClientRect();
           return top >= 0 && bottom <= window.innerHeight;
-        }).map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+        }).map((row) => row.textContent.trimEnd()));
         assert.ok(shown.includes(`${PROMPT}7`), `the prompt and its entry are out of view: ${shown.join(' | ')}`);
       });
 

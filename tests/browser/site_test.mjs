@@ -6,10 +6,11 @@
 // in its place replaces the first, whose cache is deleted. Copies of the
 // site, changed or served otherwise, each in a fresh tab: sites that play
 // online only, sites whose game cannot start, a host that serves the
-// WebAssembly with no type, and one that holds xterm.js back, where the
-// menu painted by the page takes keys and taps; and a host that holds two
-// releases' files, the next uploaded over the last, where each release's
-// page plays with its own files.
+// WebAssembly with no type, and one that holds the game's worker's script
+// back, where the menu painted by the page takes keys and taps before the
+// game has drawn and in the frame where it first draws; and a host that
+// holds two releases' files, the next uploaded over the last, where each
+// release's page plays with its own files.
 //
 // Usage: node site_test.mjs SITE_FOLDER GAME_SCRIPT GAME_WASM NAME VERSION DESCRIPTION FILE...
 // (the game's script and WebAssembly that web/build/make_page.js made the
@@ -23,15 +24,14 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
 import {
-  ANN_WINS, POLICY_REFUSED, WAIT_MS, enter, launch, poll, reportRefusals, startTwoPlayers, waitForLast, waitForScreen,
-  waitForLogged, waitForText,
+  ANN_WINS, POLICY_REFUSED, WAIT_MS, enter, launch, poll, reportRefusals, screen, startTwoPlayers, waitForLast,
+  waitForScreen, waitForLogged, waitForText,
 } from './browsers.mjs';
 import { contentNamed, serve } from './site_server.mjs';
 
 const [siteFolder, gameScript, gameWasm, ...siteArguments] = process.argv.slice(2);
 // The site's files named by their contents.
 const WASM = contentNamed(siteFolder, 'tictactoe', '.wasm');
-const TERMINAL = contentNamed(siteFolder, 'xterm', '.js');
 const WORKER = contentNamed(siteFolder, 'game-worker', '.js');
 // A file that the site has not, which the tests ask for on purpose.
 const MISSING = 'no-such-file';
@@ -127,17 +127,22 @@ async function playAnnWins(page) {
   await waitForLast(page, ['AnnWon The Game.', DIALOGUE.again]);
 }
 
-test('with the host gone and the network cut, a reload plays one game after another, each one\'s worker gone at its end',
+test('with the host gone and the network cut, a reload plays one game after another, each one\'s worker gone once ' +
+  'the next game\'s screen is shown',
   async () => {
     await host.close();
     await tab.setOfflineMode(true);
     await tab.reload();
     for (const game of [1, 2, 3]) {
       await playAnnWins(tab);
-      // The next game's worker has started, while the end is shown.
-      const running = await poll(() => tab.workers().length, (count) => count === 1);
-      assert.equal(running, 1, `the workers running at the end of game ${game}`);
+      // The next game's worker has started, while the end is shown by
+      // the last one's, which stops at Enter.
+      const ending = await poll(() => tab.workers().length, (count) => count === 2);
+      assert.equal(ending, 2, `the workers running at the end of game ${game}`);
       await tab.keyboard.press('Enter');
+      await waitForScreen(tab, DIALOGUE.menu);
+      const next = await poll(() => tab.workers().length, (count) => count === 1);
+      assert.equal(next, 1, `the workers running at the start of game ${game + 1}`);
     }
     await waitForScreen(tab, DIALOGUE.menu);
     assert.equal(await statusOf(MISSING), 'failed', 'no cached file stands in for one the site has not');
@@ -251,14 +256,6 @@ for (const [what, copy, line] of BROKEN_SITES) {
   }));
 }
 
-test('a site whose terminal\'s module changed after the build refuses it, and says so on the page and in its log',
-  () => onCopy({ change: (folder) => fs.appendFileSync(path.join(folder, TERMINAL), '\n') }, async (page) => {
-    const line = 'The game could not start: its terminal could not be loaded. Reload to try again.';
-    await waitInTab(page, (text) => document.getElementById('first-screen')?.textContent === text, line, line);
-    await waitForLogged(page, line);
-    assert.equal(await page.$('.xterm'), null, 'the changed module ran');
-  }));
-
 test('a host that serves the WebAssembly as bytes of no type: the site still plays',
   () => onCopy({ served: { types: { '.wasm': 'application/octet-stream' } } }, async (page, messages) => {
     await startTwoPlayers(page);
@@ -266,17 +263,17 @@ test('a host that serves the WebAssembly as bytes of no type: the site still pla
     assert.deepEqual(messages.filter((message) => !message.startsWith('warn:')), []);
   }));
 
-// A copy of the site whose host holds xterm.js back for a second, opened
-// as soon as its page has been read.
-const TERMINAL_HELD = { served: { held: { [TERMINAL]: 1000 } }, until: 'domcontentloaded' };
+// A copy of the site whose host holds the game's worker's script back for
+// a second, opened as soon as its page has been read.
+const WORKER_HELD = { served: { held: { [WORKER]: 1000 } }, until: 'domcontentloaded' };
 
 // Resolves to the lines of the first screen painted in the page, once it
-// is there; fails if the terminal is open by then.
+// is there; fails if the game has drawn by then, its cursor shown.
 async function paintedLines(page) {
-  await page.waitForSelector('#first-screen', { timeout: WAIT_MS });
-  const lines = await page.$$eval('#first-screen > div', (rows) => rows.map((row) => row.textContent));
-  assert.equal(await page.$('.xterm'), null, 'the terminal was open before the test could type');
-  return lines;
+  await page.waitForSelector('#screen', { timeout: WAIT_MS });
+  const lines = await page.$$eval('#screen > div', (rows) => rows.map((row) => row.textContent.trimEnd()));
+  assert.equal(await page.$('#screen .cursor'), null, 'the game had drawn before the test could type');
+  return lines.filter((line) => line !== '');
 }
 
 // Resolves to the lines that the page's log holds.
@@ -284,55 +281,70 @@ function logged(page) {
   return page.$$eval('#log p', (lines) => lines.map((line) => line.textContent));
 }
 
-// Notes in window.rowsWhenUnpainted the text of the terminal's rows when
-// the painted first screen goes.
-function watchUnpainting() {
+test('a host that holds the game\'s worker back: the menu is painted at once, and what is typed before the game ' +
+  'has drawn is the game\'s first', () => onCopy(WORKER_HELD, async (page) => {
+  assert.deepEqual(await paintedLines(page), DIALOGUE.menu);
+  await enter(page, '2');
+  await page.keyboard.type('Ann');
+  await waitForScreen(page, [...DIALOGUE.menu, '2', `${DIALOGUE.xName}Ann`]);
+  await page.keyboard.press('Enter');
+  await waitForLast(page, DIALOGUE.oName);
+  await enter(page, 'Bob');
+  await waitForLast(page, [ANN_WINS[0].turn, DIALOGUE.prompt]);
+  assert.deepEqual((await logged(page)).slice(0, 5), [...DIALOGUE.menu, DIALOGUE.xName, DIALOGUE.oName]);
+}));
+
+// Clicks, in the page, at the middle of the row given of the screen's
+// rows, 30 pixels from its left: at once, or in the frame where the game
+// first draws its screen (its cursor shown), as a tap then would.
+function clickRow(row, atFirstDrawing) {
+  const click = () => {
+    const { left, top, height } = document.querySelector('#screen > div').getBoundingClientRect();
+    const at = { clientX: left + 30, clientY: top + (row + 0.5) * height };
+    document.querySelector('#screen').dispatchEvent(new MouseEvent('click', { ...at, detail: 1, bubbles: true }));
+  };
+  if (!atFirstDrawing) {
+    click();
+    return;
+  }
   const observer = new MutationObserver(() => {
-    if (document.getElementById('terminal') !== null && document.getElementById('first-screen') === null) {
-      window.rowsWhenUnpainted = Array.from(document.querySelectorAll('.xterm-rows > div'), (row) =>
-        row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((line) => line !== '');
+    if (document.querySelector('#screen .cursor') !== null) {
       observer.disconnect();
+      click();
     }
   });
-  observer.observe(document, { childList: true, subtree: true });
+  observer.observe(document.getElementById('screen'), { childList: true, subtree: true });
 }
 
-test('a host that holds xterm.js back: the menu is painted at once, stays until the terminal has drawn it, ' +
-  'and what is typed before is the game\'s first',
-  () => onCopy({ ...TERMINAL_HELD, prepare: (page) => page.evaluateOnNewDocument(watchUnpainting) }, async (page) => {
-    assert.deepEqual(await paintedLines(page), DIALOGUE.menu);
-    await enter(page, '2');
-    await page.keyboard.type('Ann');
-    await waitForScreen(page, [...DIALOGUE.menu, '2', `${DIALOGUE.xName}Ann`]);
-    await page.keyboard.press('Enter');
-    await waitForLast(page, DIALOGUE.oName);
-    await enter(page, 'Bob');
-    await waitForLast(page, [ANN_WINS[0].turn, DIALOGUE.prompt]);
-    assert.deepEqual((await logged(page)).slice(0, 5), [...DIALOGUE.menu, DIALOGUE.xName, DIALOGUE.oName]);
-    assert.deepEqual((await page.evaluate(() => window.rowsWhenUnpainted)).slice(0, 3), DIALOGUE.menu, 'the terminal\'s rows then');
-  }));
+// Taps on the painted menu before the game has drawn, or in the frame
+// where it first draws: each the row that it falls on, what is typed
+// after it, and the screen then. A tap on the menu's first or second line
+// chooses its mode, and one off its lines types nothing, as the menu then
+// takes the 2 typed; a second tap on the menu's line, after the first has
+// answered it, types nothing more.
+const EARLY_TAPS = [
+  { when: 'before the game has drawn', rows: [1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
+  { when: 'before the game has drawn', rows: [0], typed: '', shown: [...DIALOGUE.menu, '1', DIALOGUE.name] },
+  { when: 'before the game has drawn', rows: [4], typed: '2', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
+  { when: 'before the game has drawn', rows: [1, 1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
+  { when: 'in the frame where the game first draws', rows: [1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName],
+    atFirstDrawing: true },
+];
 
-// Taps on the painted screen before the terminal is open: on the menu's
-// second line, which chooses two players, and below the menu's lines,
-// which types nothing, and the menu then takes the 2 typed. Each tap falls
-// on a row's height below the top of the painted screen's row given.
-for (const { where, row, typed } of [
-  { where: 'on the painted menu\'s second line chooses two players', row: 1, typed: '' },
-  { where: 'off the painted menu\'s lines types nothing, and the menu still waits', row: 4, typed: '2' },
-]) {
-  test(`a host that holds xterm.js back: a tap ${where}`, () => onCopy(TERMINAL_HELD, async (page) => {
+for (const { when, rows, typed, shown, atFirstDrawing = false } of EARLY_TAPS) {
+  test(`a host that holds the game's worker back: taps ${when} on rows ${rows.join(' and ')}, then ${
+    JSON.stringify(typed)} typed`, () => onCopy(WORKER_HELD, async (page) => {
     await paintedLines(page);
-    const { x, y } = await page.$eval('#first-screen > div', (first, rows) => {
-      const { left, top, height } = first.getBoundingClientRect();
-      return { x: left + 30, y: top + (rows + 0.5) * height };
-    }, row);
-    await page.mouse.click(x, y);
+    for (const row of rows) {
+      await page.evaluate(clickRow, row, atFirstDrawing);
+    }
     if (typed !== '') {
       await enter(page, typed);
     }
-    await waitForScreen(page, [...DIALOGUE.menu, '2', DIALOGUE.xName]);
-    await enter(page, 'Ann');
-    await waitForLast(page, DIALOGUE.oName);
+    await waitForScreen(page, shown);
+    // Nothing more comes: no tap typed twice.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await screen(page), shown);
   }));
 }
 
@@ -383,11 +395,11 @@ test('a host that holds the next release uploaded over this one: each release\'s
             const opened = await context.newPage();
             await opened.goto(`${mixed.url}${page}`);
             await playAnnWins(opened);
-            // The worker of the next game, started at the end of this one,
-            // once the ended game's has gone.
+            // The ended game's worker, which shows its end, and the next
+            // game's, started at the end of this one.
             const running = () => opened.workers().map((each) => path.basename(new URL(each.url()).pathname));
-            const started = await poll(running, (names) => names.length === 1);
-            assert.deepEqual(started, [worker], `the workers of the page ${page || 'index.html'}, not ${other}`);
+            const started = await poll(running, (names) => names.length === 2);
+            assert.deepEqual(started, [worker, worker], `the workers of the page ${page || 'index.html'}, not ${other}`);
           } finally {
             await context.close();
           }

@@ -9,8 +9,8 @@ function madeByKeys(event, apart) {
   return event.detail === 0 && apart.contains(event.target);
 }
 
-// Gives the entry field the keyboard focus at once and whenever the page
-// is touched or clicked anywhere, which on a phone opens its soft keyboard,
+// Gives the entry field the keyboard focus from the page's first frame and
+// whenever the page is touched or clicked anywhere, which on a phone opens its soft keyboard,
 // but by a click that keys made on the element apart, whose control keeps
 // a choice made with its keys; the screen's text can still be selected. On
 // a touch screen the hint says so until the first key.
@@ -28,7 +28,13 @@ export function takeKeyboard(entry, hint, apart) {
   };
   entry.addEventListener('keydown', hide, { once: true });
   entry.addEventListener('input', hide, { once: true });
-  entry.focus();
+  // The field's own autofocus has it first, where the browser gives it
+  // that, before the page's first frame.
+  requestAnimationFrame(() => {
+    if (document.activeElement !== entry) {
+      focus();
+    }
+  });
 }
 
 // Gives the entry field the keyboard back after a click or a tap on the

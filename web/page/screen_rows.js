@@ -3,10 +3,20 @@
 // is drawn: runs of text, the characters two columns wide each in a piece
 // of their own, and the cursor. It uses no part of a page.
 
-// Returns the text of a row's cells, as the terminal reads it: each cell's
-// characters, a space for an empty one.
+// Returns the text that a cell of the terminal's shows ([characters,
+// width]): its characters, a space for an empty one, and for a mark of no
+// width that joined nothing, the space of the cell that it stands in;
+// nothing for the second column of a wide character.
+function cellText([characters, width]) {
+  if (characters === '') {
+    return width > 0 ? ' ' : '';
+  }
+  return width > 0 ? characters : ' ';
+}
+
+// Returns the text of a row's cells, as the screen shows it.
 export function rowText(cells) {
-  return cells.map(([characters, width]) => (width > 0 && characters === '' ? ' ' : characters)).join('');
+  return cells.map(cellText).join('');
 }
 
 // Returns the pieces that draw a row's cells with the cursor at column
@@ -25,9 +35,7 @@ export function rowPieces(cells, column = null) {
     }
   };
   cells.forEach(([characters, width], at) => {
-    if (width > 0) {
-      add(rowText([[characters, width]]), width === 2, at === column || (width === 2 && at + 1 === column));
-    }
+    add(cellText([characters, width]), width === 2, at === column || (width === 2 && at + 1 === column));
   });
   if (column !== null && column >= cells.length) {
     add(' '.repeat(column - cells.length), false, false);

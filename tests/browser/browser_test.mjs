@@ -856,8 +856,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         const heardUpTo = (count) => tab.waitForFunction((lines) => window.heard.length >= lines, { timeout: WAIT_MS },
           count);
         // Each entry of a game, typed once the game waits for it: once the
-        // log has told its prompt, which a line typed before the game's
-        // read would have kept it from telling.
+        // log has told its prompt.
         const entries = ['Ann', 'Bob', ...ANN_WINS.flatMap(({ move }, number) => (number === 1 ? ['1', move] : [move]))];
         for (const game of [1, 2]) {
           const expected = annWinsHeard(game);

@@ -295,48 +295,62 @@ test('a host that holds the game\'s worker back: the menu is painted at once, an
 }));
 
 // Clicks, in the page, at the middle of the row given of the screen's
-// rows, 30 pixels from its left: at once, or in the frame where the game
-// first draws its screen (its cursor shown), as a tap then would.
-function clickRow(row, atFirstDrawing) {
+// rows, 30 pixels from its left, as a tap there would: at once, in the
+// page's first frame (run before the page's scripts, it waits for the
+// rows), or in the frame where the game first draws its screen (its
+// cursor shown).
+function clickRow(row, when) {
   const click = () => {
     const { left, top, height } = document.querySelector('#screen > div').getBoundingClientRect();
     const at = { clientX: left + 30, clientY: top + (row + 0.5) * height };
     document.querySelector('#screen').dispatchEvent(new MouseEvent('click', { ...at, detail: 1, bubbles: true }));
   };
-  if (!atFirstDrawing) {
+  if (when === 'now') {
     click();
-    return;
+  } else if (when === 'first frame') {
+    document.addEventListener('DOMContentLoaded', () => requestAnimationFrame(click));
+  } else {
+    const observer = new MutationObserver(() => {
+      if (document.querySelector('#screen .cursor') !== null) {
+        observer.disconnect();
+        click();
+      }
+    });
+    observer.observe(document.getElementById('screen'), { childList: true, subtree: true });
   }
-  const observer = new MutationObserver(() => {
-    if (document.querySelector('#screen .cursor') !== null) {
-      observer.disconnect();
-      click();
-    }
-  });
-  observer.observe(document.getElementById('screen'), { childList: true, subtree: true });
 }
 
-// Taps on the painted menu before the game has drawn, or in the frame
-// where it first draws: each the row that it falls on, what is typed
+// Taps on the painted menu before the game has drawn: in the page's first
+// frame, before its play has begun, or later; or in the frame where the
+// game first draws. Each with the rows that it falls on, what is typed
 // after it, and the screen then. A tap on the menu's first or second line
 // chooses its mode, and one off its lines types nothing, as the menu then
 // takes the 2 typed; a second tap on the menu's line, after the first has
-// answered it, types nothing more.
+// answered it and too late to be a double tap, types nothing more.
+const TWO_PLAYERS = [...DIALOGUE.menu, '2', DIALOGUE.xName];
 const EARLY_TAPS = [
-  { when: 'before the game has drawn', rows: [1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
-  { when: 'before the game has drawn', rows: [0], typed: '', shown: [...DIALOGUE.menu, '1', DIALOGUE.name] },
-  { when: 'before the game has drawn', rows: [4], typed: '2', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
-  { when: 'before the game has drawn', rows: [1, 1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName] },
-  { when: 'in the frame where the game first draws', rows: [1], typed: '', shown: [...DIALOGUE.menu, '2', DIALOGUE.xName],
-    atFirstDrawing: true },
+  { when: 'first frame', rows: [1], typed: '', shown: TWO_PLAYERS },
+  { when: 'now', rows: [1], typed: '', shown: TWO_PLAYERS },
+  { when: 'now', rows: [0], typed: '', shown: [...DIALOGUE.menu, '1', DIALOGUE.name] },
+  { when: 'now', rows: [4], typed: '2', shown: TWO_PLAYERS },
+  { when: 'now', rows: [1, 1], typed: '', shown: TWO_PLAYERS },
+  { when: 'first drawing', rows: [1], typed: '', shown: TWO_PLAYERS },
 ];
+// What each time of a tap is called.
+const TAP_TIMES = { 'first frame': 'in the page\'s first frame', now: 'before the game has drawn',
+  'first drawing': 'in the frame where the game first draws' };
 
-for (const { when, rows, typed, shown, atFirstDrawing = false } of EARLY_TAPS) {
-  test(`a host that holds the game's worker back: taps ${when} on rows ${rows.join(' and ')}, then ${
-    JSON.stringify(typed)} typed`, () => onCopy(WORKER_HELD, async (page) => {
+for (const { when, rows, typed, shown } of EARLY_TAPS) {
+  const prepare = when === 'first frame' ? (page) => page.evaluateOnNewDocument(clickRow, rows[0], when) : undefined;
+  test(`a host that holds the game's worker back: taps ${TAP_TIMES[when]} on rows ${rows.join(' and ')}, then ${
+    JSON.stringify(typed)} typed`, () => onCopy({ ...WORKER_HELD, prepare }, async (page) => {
     await paintedLines(page);
-    for (const row of rows) {
-      await page.evaluate(clickRow, row, atFirstDrawing);
+    for (const [number, row] of (when === 'first frame' ? [] : rows).entries()) {
+      if (number > 0) {
+        // Not the second tap of a double tap, which answers nothing.
+        await new Promise((resolve) => setTimeout(resolve, 450));
+      }
+      await page.evaluate(clickRow, row, when);
     }
     if (typed !== '') {
       await enter(page, typed);

@@ -126,3 +126,24 @@ test('what is typed before the game\'s screen is there waits for its first read,
     assert.deepEqual(await view.lines(), [...TEXTS.menu, '2', `${TEXTS.xName}Ann`]);
     assert.equal(field.value, 'Ann');
   });
+
+test('ahead of the game\'s first read, the first screen\'s prompt takes taps and a number pad, until a line is typed ' +
+  'for it or the input ends; then the game\'s read takes the prompt', async () => {
+  for (const [what, typed, awaited] of [['nothing typed', null, 'menu'], ['a line typed', '2\n', null],
+    ['the input ended', '', null]]) {
+    const field = { value: '', inputMode: '' };
+    const display = new GameDisplay(openTerminal(80), field, () => {}, encoder.encode(MENU));
+    if (typed !== null) {
+      field.value = typed;
+      display.input.edited();
+      if (typed === '') {
+        display.input.endOfInput();
+      }
+    }
+    assert.deepEqual([display.awaited, field.inputMode], [awaited, 'numeric'], what);
+  }
+  const { display, told } = shownFirst(MENU);
+  display.write(encoder.encode(`${MENU}Name:`));
+  display.read(10);
+  assert.deepEqual([display.awaited, told.at(-1)], [null, 'Name:'], 'at the game\'s read');
+});

@@ -144,6 +144,44 @@ test('a game that waits is woken by the line that it waits for, and told what it
   assert.ok(!input.lineAwaited);
 });
 
+test('the game\'s prompt is told once at each read at it, a line typed ahead or not; Ctrl-D\'s text makes it anew',
+  async () => {
+    const opened = openInput(40);
+    const { field, input } = opened;
+    const prompts = [];
+    input.onReading = (prompt) => prompts.push(prompt);
+    const typed = (text) => {
+      field.value = text;
+      input.edited();
+    };
+    written(opened, 'Name:');
+    typed('Ann\n');
+    await input.read(2);
+    await input.read(10);
+    written(opened, '\nAge:');
+    const read = input.read(10);
+    typed('4');
+    input.endOfInput();
+    await read;
+    typed('2\n');
+    await input.read(10);
+    assert.deepEqual(prompts, ['Name:', 'Age:', 'Age:4']);
+  });
+
+test('the cursor stands at a row\'s start when neither a prompt nor a typed line is on it', () => {
+  const opened = openInput(40);
+  const { field, input } = opened;
+  const cases = [['', '', true], ['', 'A', false], ['Name:', '', false], ['Name:\n', '', true]];
+  for (const [output, text, atStart] of cases) {
+    written(opened, output);
+    field.value = text;
+    input.edited();
+    assert.equal(input.atLineStart, atStart, JSON.stringify([output, text]));
+    field.value = '';
+    input.edited();
+  }
+});
+
 test('a key typed at the end of the line writes only what it adds', async () => {
   const { terminal, field, input } = openInput(40);
   field.value = 'Ann';

@@ -11,7 +11,6 @@
 // tells the page its rows.
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
-import { EmulatedScreen } from './emulated_screen.js';
 import { compileGame } from './game_wasm.js';
 
 // Sends the page the message of kind with fields.
@@ -21,8 +20,9 @@ function tell(kind, fields) {
 
 // What the worker holds: the game's instance once it has started, whether
 // main was asked for, the game's read that waits for its input, and the
-// computer's level last chosen on the page, and the terminal once the page
-// has given its size.
+// computer's level last chosen on the page, and the terminal, which
+// resolves once the page has given its size and the terminal's module is
+// evaluated: after the game's WebAssembly has begun to compile.
 const state = { instance: null, mainAsked: false, inputArrived: null, level: null, screen: null };
 
 // Makes a new instance of the compiled module, with its runtime started,
@@ -94,12 +94,13 @@ const HANDLERS = {
   },
   screen: ({ columns, rows }) => {
     if (state.screen === null) {
-      state.screen = new EmulatedScreen(columns, rows, (drawn) => tell('drawn', drawn));
+      state.screen = import('./emulated_screen.js').then(({ EmulatedScreen }) =>
+        new EmulatedScreen(columns, rows, (drawn) => tell('drawn', drawn)));
     } else {
-      state.screen.resize(columns, rows);
+      state.screen.then((screen) => screen.resize(columns, rows));
     }
   },
-  draw: ({ text }) => state.screen.write(text),
+  draw: ({ text }) => state.screen.then((screen) => screen.write(text)),
 };
 
 // The messages that the worker's name holds, where the page gave it any,

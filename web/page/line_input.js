@@ -60,7 +60,10 @@ export class LineInput {
     this.sent = [];
     this.ended = false;
     this.waiting = null;
-    // Whether the prompt as it stands has been given to onReading.
+    // The prompt that the game's next read is at, which stays when a line
+    // typed ends it on the screen, and whether it has been given to
+    // onReading.
+    this.readAt = '';
     this.promptRead = false;
     // Called with the prompt when the game reads at it: once a prompt,
     // whether the read waits for a line or one was typed ahead.
@@ -129,6 +132,7 @@ export class LineInput {
       this.field.value = '';
       // The text stays on the screen, as the game's output follows it.
       this.prompt += this.shown;
+      this.readAt = this.prompt;
       this.promptRead = false;
       this.shown = '';
     }
@@ -174,6 +178,7 @@ export class LineInput {
   print(text, prompt) {
     this.terminal.write(this.rewound() + text + this.shown);
     this.prompt = prompt;
+    this.readAt = prompt;
     this.promptRead = false;
   }
 
@@ -199,7 +204,7 @@ export class LineInput {
   async read(size) {
     if (!this.promptRead) {
       this.promptRead = true;
-      this.onReading(this.prompt);
+      this.onReading(this.readAt);
     }
     while (this.sent.length === 0 && !this.ended) {
       await new Promise((resolve) => {

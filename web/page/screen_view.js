@@ -30,14 +30,22 @@ export class ScreenView {
     // Each row's pieces as drawn, as JSON: the painted rows' text.
     this.drawn = Array.from(element.children, (row) => JSON.stringify(row.textContent === '' ? []
       : [{ text: row.textContent, wide: false, cursor: false }]));
-    this.size = this.measured();
+    this.measuredSize = null;
     window.addEventListener('resize', () => {
       const size = this.measured();
       if (size.columns !== this.size.columns || size.rows !== this.size.rows) {
-        this.size = size;
+        this.measuredSize = size;
         resized(size);
       }
     });
+  }
+
+  // The screen's size, { columns, rows }: measured when first asked for,
+  // once the page has been laid out, and again when the window's size
+  // changes.
+  get size() {
+    this.measuredSize ??= this.measured();
+    return this.measuredSize;
   }
 
   // Returns the width and height of one cell of the screen, in CSS pixels,

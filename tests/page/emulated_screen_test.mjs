@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { EmulatedScreen } from '../../web/game_worker/emulated_screen.js';
 import { settled } from './headless_input.mjs';
 
-test('the terminal tells every row at first and at each new size, and then only those that changed', async () => {
+test('the terminal tells every row at first, and then only those that a write or a new size changed', async () => {
   const told = [];
   const screen = new EmulatedScreen(6, 3, (drawn) => told.push(drawn));
   const written = async (text) => {
@@ -22,12 +22,11 @@ test('the terminal tells every row at first and at each new size, and then only 
     [2, []]], cursor: { row: 0, column: 5 } }]);
   assert.deepEqual(await written('\r\ncd'), [{ rows: [[1, [['c', 1], ['d', 1]]]], cursor: { row: 1, column: 2 } }]);
   assert.deepEqual(await written(''), [{ rows: [], cursor: { row: 1, column: 2 } }]);
+  // At a new size, the rows that its text, laid out again, changed: the
+  // first line's wide character on a row of its own, the top row gone.
   told.length = 0;
   screen.resize(4, 2);
   await settled(screen.terminal);
-  // Every row, as the terminal laid its text out again.
-  const buffer = screen.terminal.buffer.active;
-  assert.deepEqual(told.map(({ rows }) => rows.map(([row, cells]) => [row, cells.map(([text]) => text).join('')])),
-    [[0, 1].map((row) => [row, buffer.getLine(row).translateToString(true)])]);
+  assert.deepEqual(told, [{ rows: [[0, [['字', 2], ['', 0]]]], cursor: { row: 1, column: 2 } }]);
   assert.deepEqual(await written('\x1bc'), [{ rows: [[0, []], [1, []]], cursor: { row: 0, column: 0 } }]);
 });

@@ -179,6 +179,7 @@ test('a game\'s screen: its terminal\'s size and writes go to its worker, whose 
     const drawn = [];
     const view = { size: { columns: 40, rows: 12 }, draw: (each) => drawn.push(each) };
     const early = { rows: [[0, [['a', 1]]]], cursor: { row: 0, column: 1 } };
+    worker.onmessage({ data: null });
     worker.send('drawn', early);
     assert.deepEqual(drawn, [], 'drawn with no view');
     const terminal = game.openScreen(view);

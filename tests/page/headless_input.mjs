@@ -101,7 +101,8 @@ export class TestScreen {
     });
     this.emulated = emulated;
     const { size } = this;
-    return { cols: size.columns, write: (text) => emulated.write(text), resize: () => {} };
+    const resized = [];
+    return { cols: size.columns, write: (text) => emulated.write(text), resize: (given) => resized.push(given), resized };
   }
 
   draw(drawn) {

@@ -154,6 +154,9 @@ test('the game\'s prompt is told once at each read at it, a line typed ahead or 
       field.value = text;
       input.edited();
     };
+    const first = input.read(10);
+    typed('\n');
+    await first;
     written(opened, 'Name:');
     typed('Ann\n');
     await input.read(2);
@@ -165,7 +168,7 @@ test('the game\'s prompt is told once at each read at it, a line typed ahead or 
     await read;
     typed('2\n');
     await input.read(10);
-    assert.deepEqual(prompts, ['Name:', 'Age:', 'Age:4']);
+    assert.deepEqual(prompts, ['', 'Name:', 'Age:', 'Age:4']);
   });
 
 test('the cursor stands at a row\'s start when neither a prompt nor a typed line is on it', () => {

@@ -6,8 +6,8 @@
 // Usage: node --test tests/page/play_loop_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { PlayLoop, failureLine } from '../../web/page/play_loop.js';
-import { StartFailure } from '../../web/page/start_failure.js';
+import { StartFailure, failureLine } from '../../web/page/start_failure.js';
+import { PlayLoop } from '../../web/page/play_loop.js';
 import { TEXTS } from '../../web/page/game_screen.js';
 import { drawing } from './drawing.mjs';
 import { TestScreen, sent } from './headless_input.mjs';
@@ -164,12 +164,14 @@ test('during a game, a tap on a free cell at a position prompt is typed; one els
     assert.equal(sent(shown.input), '');
   });
 
-test('during a game, Ctrl-D and the keys go to its line input', async () => {
+test('during a game, Ctrl-D, the keys and the screen\'s new sizes go to its line input and its terminal', async () => {
   const page = begun();
   const { input } = page.games.current.screen;
   type(page, 'Ann');
   page.play.endOfInput();
   assert.equal(sent(input), 'Ann');
+  page.play.resized({ columns: 50, rows: 20 });
+  assert.deepEqual(page.play.terminal.resized, [{ columns: 50, rows: 20 }]);
 });
 
 // The errors that stop a game, and the line that tells a player why.

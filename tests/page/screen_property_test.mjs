@@ -72,7 +72,7 @@ test('the rows that the page draws from its worker\'s terminal are the terminal\
   await fc.assert(fc.asyncProperty(scenario, async ({ columns, rows, writes }) => {
     // The rows' pieces as the page has drawn them: each row that a drawing
     // changed, drawn afresh.
-    const page = new ScreenRows();
+    const page = new ScreenRows([]);
     const shown = Array.from({ length: rows }, () => []);
     const emulated = new EmulatedScreen(columns, rows, (drawn) => {
       for (const row of page.draw(structuredClone(drawn), columns)) {

@@ -1,16 +1,20 @@
-// Makes a page of the game from page.html: the page's code (web/page/main.js
-// and what it imports) bundled by esbuild into one script, with the
-// licences of the packages that it holds. The script of the game's worker
-// (web/game_worker/main.js, the game's JavaScript and the terminal that it
-// emulates, xterm.js's headless one) is bundled too, and the one-file
-// page's script holds it. The one-file page holds the game's WebAssembly as
-// well, compressed with gzip, and leaves nothing for the browser to fetch.
-// Each page holds the game's first screen (first_screen.js), painted from
-// its HTML: the screen that the page then draws into. With --site, it
-// makes the site's page instead: the page's parts marked for the site
-// kept, and beside the page the WebAssembly and the game's worker's script
-// in files of their own, each named by its contents (contentName), which
-// the page fetches; and the service worker registered.
+// Makes a page of the game from page.html: the page's start
+// (web/page/start.js and what it imports) bundled by esbuild into one
+// script, and the page's module (web/page/main.js and what it imports),
+// which the start imports after the first frame, bundled apart, each with
+// the licences of the packages that it holds. The script of the game's
+// worker (web/game_worker/main.js, the game's JavaScript and the terminal
+// that it emulates, xterm.js's headless one) is bundled too, and the
+// one-file page's start holds it. The one-file page holds the game's
+// WebAssembly as well, compressed with gzip, and the page's module's text,
+// and leaves nothing for the browser to fetch. Each page holds the game's
+// first screen (first_screen.js), painted from its HTML: the screen that
+// the page then draws into. With --site, it makes the site's page instead:
+// the page's parts marked for the site kept, and beside the page the
+// WebAssembly, the game's worker's script and the page's module in files
+// of their own, each named by its contents (contentName), which the page
+// fetches; the page's module by an import map that gives its integrity;
+// and the service worker registered.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]
 //
@@ -30,9 +34,13 @@ const MODULES = path.join(WEB, '..', 'node_modules');
 // the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
 // first, the one-file page the second, each without its marks.
 const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
-// The packages that the game's worker's script holds, and the page's.
+// The packages that the game's worker's script holds, and the page's
+// module's.
 const WORKER_PACKAGES = ['@xterm/headless', 'get-east-asian-width'];
 const PAGE_PACKAGES = ['get-east-asian-width'];
+// The element of the one-file page that holds the text of the page's
+// module.
+const PAGE_ELEMENT = 'page-module';
 // The bench's bare terminal's, which it draws as the page once did.
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
 
@@ -110,18 +118,19 @@ function hashSource(text) {
 
 // Returns the Content-Security-Policy of the page html, the site's (site
 // true) or the one-file page's: nothing but what the page uses. Its inline
-// scripts and its style element apply by their hashes, and what the scripts
-// load: the site's own files, or in the one-file page the game's worker,
-// made from its text (blob:). The addresses of the scripts that it
+// scripts, its import map and its style element apply by their hashes, and
+// what the scripts load: the site's own files, or in the one-file page the
+// page's module and the game's worker, each made from its text (blob:). The addresses of the scripts that it
 // starts come from its own Trusted Types policies
 // (web/page/trusted_script_url.js).
 export function contentSecurityPolicy(html, site) {
-  const hashes = (element) => Array.from(html.matchAll(new RegExp(`<${element}>([^]*?)</${element}>`, 'g')),
-    ([, text]) => hashSource(text)).join(' ');
+  const hashes = (element, type = '') => Array.from(html.matchAll(new RegExp(`<${element}${type}>([^]*?)</${element}>`,
+    'g')), ([, text]) => hashSource(text));
   const directives = [
     "default-src 'none'",
-    `script-src ${hashes('script')} ${site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
-    `style-src ${hashes('style')}`,
+    `script-src ${[...hashes('script'), ...hashes('script', ' type="importmap"')].join(' ')} ${
+      site ? "'self'" : 'blob:'} 'wasm-unsafe-eval'`,
+    `style-src ${hashes('style').join(' ')}`,
     `worker-src ${site ? "'self'" : 'blob:'}`,
     "img-src 'self'",
     ...(site ? ["connect-src 'self'", "manifest-src 'self'"] : []),
@@ -161,11 +170,21 @@ export function contentName(base, extension, contents) {
   return `${base}.${crypto.createHash('sha256').update(contents).digest('hex').slice(0, 8)}${extension}`;
 }
 
+// Returns the site's import map, which gives the integrity of the page's
+// module (file, whose text is text) that the page imports: a module changed
+// after the build is refused.
+function importMap(file, text) {
+  const integrity = `sha384-${crypto.createHash('sha384').update(text).digest('base64')}`;
+  return `<script type="importmap">${JSON.stringify({ imports: {}, integrity: { [`./${file}`]: integrity } })}</script>`;
+}
+
 // Writes the files of the site but its page into folder, each named by its
-// contents (contentName): the game's WebAssembly and its worker's script.
-// Returns where the page finds each: { wasm, worker }.
-function writeSiteFiles(folder, wasm, worker) {
-  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker] };
+// contents (contentName): the game's WebAssembly, its worker's script and
+// the page's module. Returns where the page finds each: { wasm, worker,
+// page }.
+function writeSiteFiles(folder, wasm, worker, page) {
+  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker],
+    page: ['page', '.js', page] };
   return Object.fromEntries(Object.entries(files).map(([part, [base, extension, contents]]) => {
     const name = contentName(base, extension, contents);
     fs.writeFileSync(path.join(folder, name), contents);
@@ -187,7 +206,10 @@ async function main() {
     licences(WORKER_PACKAGES), { window: 'self' });
   const wasmBytes = fs.readFileSync(gameWasm);
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
-  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker) : null;
+  const pageModule = await bundle(path.join(WEB, 'page/main.js'), {
+    'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
+  }, 'esm', licences(PAGE_PACKAGES));
+  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, pageModule) : null;
   const provided = {
     'tictactoe:game-wasm': {
       contents: `export default ${JSON.stringify(site ? { file: files.wasm }
@@ -196,11 +218,15 @@ async function main() {
     'tictactoe:game-worker': {
       contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { text: worker })};`,
     },
-    'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
+    'tictactoe:page-module': {
+      contents: `export default ${JSON.stringify(site ? { file: `./${files.page}` } : { element: PAGE_ELEMENT })};`,
+    },
   };
   const parts = {
     FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
-    PAGE_JS: await bundle(path.join(WEB, 'page/main.js'), provided, 'iife', licences(PAGE_PACKAGES)),
+    IMPORT_MAP: site ? importMap(files.page, pageModule) : '',
+    START_JS: await bundle(path.join(WEB, 'page/start.js'), provided),
+    PAGE_MODULE: pageModule,
     REGISTER_SERVICE_WORKER_JS: site ? await bundle(path.join(WEB, 'site/register_service_worker.js')) : '',
   };
   fs.writeFileSync(output, withPolicy(fill(kept(template, site), parts), site));

@@ -27,8 +27,8 @@ function rowCells(line, columns) {
 export class EmulatedScreen {
   // A screen columns wide and rows high, whose changes go to drawn, called
   // with { rows, cursor }: rows, a list of [row, cells] for each row that
-  // changed since the last call (every row at the first, and after a
-  // resize), and cursor, { row, column }.
+  // changed since the last call (every row at the first), and cursor,
+  // { row, column }.
   constructor(columns, rows, drawn) {
     this.terminal = new Terminal({ cols: columns, rows, scrollback: 0, allowProposedApi: true,
       convertEol: true });
@@ -36,6 +36,7 @@ export class EmulatedScreen {
     this.terminal.unicode.activeVersion = UNICODE_WIDTHS.version;
     this.drawn = drawn;
     // Each row's cells as last told, as JSON.
+    // Stryker disable next-line ArrayDeclaration: a row told of nothing differs from every row's JSON alike.
     this.told = [];
   }
 
@@ -44,11 +45,11 @@ export class EmulatedScreen {
     this.terminal.write(text, () => this.tell());
   }
 
-  // Makes the screen columns wide and rows high, and tells every row.
+  // Makes the screen columns wide and rows high, and tells the rows that
+  // its text, laid out again, changed.
   resize(columns, rows) {
     this.terminal.resize(columns, rows);
-    this.told = [];
-    this.terminal.write('', () => this.tell());
+    this.write('');
   }
 
   // Tells drawn the rows changed since the last time, and the cursor.

@@ -26,8 +26,8 @@ export class GameDisplay {
     // game has written alike, until it has written them all or differed.
     this.expected = null;
     this.matched = 0;
-    // Whether the first screen is shown ahead of the game's first read,
-    // and no line has been typed for it yet.
+    // Whether the first screen is shown ahead of the game's first read.
+    // Stryker disable next-line BooleanLiteral: with no first screen, no prompt's kind is known before the first read.
     this.ahead = false;
     this.input.onReading = (begun) => {
       this.ahead = false;

@@ -67,12 +67,13 @@ export function readEntry(entry, play) {
 const DOUBLE_TAP_MS = 400;
 const DOUBLE_TAP_PIXELS = 32;
 
-// Sends each tap or click on the page to play (its tapped), with where it
-// fell on the page's screen (a ScreenView), but the second tap of a double
-// tap and those on the element apart, which are its own.
-export function readTaps(view, play, apart) {
+// Sends each tap or click on the page to play (its tapped), those given
+// (earlier, made before) first, with where it fell on the page's screen (a
+// ScreenView), but the second tap of a double tap and those on the element
+// apart, which are its own.
+export function readTaps(view, play, apart, earlier = []) {
   let lastTap = { timeStamp: -Infinity, clientX: 0, clientY: 0 };
-  document.addEventListener('click', (event) => {
+  const tapped = (event) => {
     if (apart.contains(event.target)) {
       return;
     }
@@ -82,5 +83,7 @@ export function readTaps(view, play, apart) {
     if (!double) {
       play.tapped(view.at(event));
     }
-  });
+  };
+  earlier.forEach(tapped);
+  document.addEventListener('click', tapped);
 }

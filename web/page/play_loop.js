@@ -6,19 +6,7 @@
 import { GameDisplay, RESET } from './game_display.js';
 import { Score } from './score.js';
 import { TEXTS, tapAnswer } from './game_screen.js';
-import { StartFailure } from './start_failure.js';
-
-// Returns the line that tells a player what stopped the game, from the
-// error that stopped it.
-export function failureLine(error) {
-  let why = `The game stopped with an error: ${error?.message ?? error}.`;
-  if (error instanceof StartFailure) {
-    why = `The game could not start: ${error.message}.`;
-  } else if (error instanceof WebAssembly.CompileError) {
-    why = 'The game could not start: its WebAssembly could not be compiled.';
-  }
-  return `${why} Reload to try again.`;
-}
+import { failureLine } from './start_failure.js';
 
 export class PlayLoop {
   // Plays games (a Games) on the page's parts: the screen (a ScreenView,
@@ -61,7 +49,7 @@ export class PlayLoop {
   // Takes the screen's new size ({ columns, rows }), which the terminal
   // shown takes.
   resized(size) {
-    this.terminal?.resize(size);
+    this.terminal.resize(size);
   }
 
   // Plays a tap or click at the line and column given of the screen's

@@ -2,15 +2,16 @@
 // own on 127.0.0.1, in headless Chromium with a profile on disk. Chromium
 // finds it installable; its service worker takes over the page; with the
 // host gone and the network cut, a reload plays one whole game after
-// another, each game's worker gone at its end; and a second release served
-// in its place replaces the first, whose cache is deleted. Copies of the
-// site, changed or served otherwise, each in a fresh tab: sites that play
-// online only, sites whose game cannot start, a host that serves the
-// WebAssembly with no type, and one that holds the game's worker's script
-// back, where the menu painted by the page takes keys and taps before the
-// game has drawn and in the frame where it first draws; and a host that
-// holds two releases' files, the next uploaded over the last, where each
-// release's page plays with its own files.
+// another, each game's worker gone once the next game's screen is shown;
+// and a second release served in its place replaces the first, whose cache
+// is deleted. Copies of the site, changed or served otherwise, each in a
+// fresh tab: sites that play online only, sites whose game cannot start or
+// whose page's module was changed, a host that serves the WebAssembly with
+// no type, and one that holds the game's worker's script back, where the
+// menu painted by the page takes keys and taps before the game has drawn
+// and in the frame where it first draws; and a host that holds two
+// releases' files, the next uploaded over the last, where each release's
+// page plays with its own files.
 //
 // Usage: node site_test.mjs SITE_FOLDER GAME_SCRIPT GAME_WASM NAME VERSION DESCRIPTION FILE...
 // (the game's script and WebAssembly that web/build/make_page.js made the
@@ -33,6 +34,7 @@ const [siteFolder, gameScript, gameWasm, ...siteArguments] = process.argv.slice(
 // The site's files named by their contents.
 const WASM = contentNamed(siteFolder, 'tictactoe', '.wasm');
 const WORKER = contentNamed(siteFolder, 'game-worker', '.js');
+const PAGE_MODULE = contentNamed(siteFolder, 'page', '.js');
 // A file that the site has not, which the tests ask for on purpose.
 const MISSING = 'no-such-file';
 
@@ -255,6 +257,14 @@ for (const [what, copy, line] of BROKEN_SITES) {
     await waitForLogged(page, line);
   }));
 }
+
+test('a site whose page\'s module changed after the build refuses it, and says so on the page and in its log',
+  () => onCopy({ change: (folder) => fs.appendFileSync(path.join(folder, PAGE_MODULE), '\n') }, async (page) => {
+    const line = 'The game could not start: its page\'s script could not be loaded. Reload to try again.';
+    await waitForText(page, line);
+    await waitForLogged(page, line);
+    assert.equal(await page.$('#screen .cursor'), null, 'the changed module ran');
+  }));
 
 test('a host that serves the WebAssembly as bytes of no type: the site still plays',
   () => onCopy({ served: { types: { '.wasm': 'application/octet-stream' } } }, async (page, messages) => {

@@ -70,7 +70,9 @@ function watchTheMenu() {
   new PerformanceObserver((list, paints) => {
     const painted = list.getEntriesByName('first-contentful-paint')[0];
     if (painted !== undefined) {
-      window.times.painted = document.getElementById('screen')?.textContent.includes(LAST) ? painted.startTime : null;
+      // A page that paints no menu first is as slow as can be.
+      window.times.painted = document.getElementById('screen')?.textContent.includes(LAST) ? painted.startTime
+        : Infinity;
       paints.disconnect();
     }
   }).observe({ type: 'paint', buffered: true });

@@ -923,7 +923,7 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         await playByTaps(tab, true);
       });
 
-    test('a phone opens the page with nothing on it moved: no layout shift as its terminal opens and fits',
+    test('a phone opens the page with nothing on it moved: no layout shift as its screen is first drawn',
       async () => {
         const { tab } = await openPage(0, 0, PHONE);
         await waitForScreen(tab, MENU);

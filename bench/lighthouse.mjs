@@ -11,13 +11,19 @@
 // (100 is the goal), or when the audit of its Content-Security-Policy
 // (csp-xss) finds a way around it, an item of high severity, in any run.
 //
-// Usage: node bench/lighthouse.mjs SITE_FOLDER [RUNS]
+// With --low-tier, the CPU is a low-tier phone's instead, as DevTools
+// calibrates one: the host's own benchmark index over 264 times slower.
+//
+// Usage: node bench/lighthouse.mjs [--low-tier] SITE_FOLDER [RUNS]
+import { parseArgs } from 'node:util';
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 import { BROWSERS, median } from '../tests/browser/browsers.mjs';
 import { serve } from '../tests/browser/site_server.mjs';
 
-const [siteFolder, runs = '3'] = process.argv.slice(2);
+const { values: options, positionals } = parseArgs({ allowPositionals: true,
+  options: { 'low-tier': { type: 'boolean', default: false } } });
+const [siteFolder, runs = '3'] = positionals;
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const FLOOR = 95;
 // The timings reported, by their audits' names, and their units.
@@ -29,10 +35,12 @@ const TIMINGS = { 'first-contentful-paint': 'ms', 'largest-contentful-paint': 'm
 // about 800 and 1700 from one minute to the next) the slowdown is scaled
 // down in proportion, so that the phone audited stays the same.
 const CALIBRATED_INDEX = 1500;
+// The benchmark index of DevTools' low-tier phone.
+const LOW_TIER_INDEX = 264;
 
 // Returns the CPU slowdown for a host of benchmark index.
 function slowdownFor(index) {
-  return 4 * Math.min(1, index / CALIBRATED_INDEX);
+  return options['low-tier'] ? index / LOW_TIER_INDEX : 4 * Math.min(1, index / CALIBRATED_INDEX);
 }
 
 // Resolves to the report of one run of Lighthouse on url, in a Chromium
@@ -116,7 +124,8 @@ async function main() {
   console.log(timings(reports, reports[nearest]).join('\n'));
   console.log(`the CPU slowdown of each run: ${reports.map((report) =>
     report.configSettings.throttling.cpuSlowdownMultiplier.toFixed(2)).join(' ')}, from the host's benchmark index ` +
-    `before it (4x at ${CALIBRATED_INDEX} or more); the index in each: ${
+    `before it (${options['low-tier'] ? `its index over ${LOW_TIER_INDEX}` : `4x at ${CALIBRATED_INDEX} or more`
+    }); the index in each: ${
       reports.map((report) => report.environment.benchmarkIndex.toFixed(0)).join(' ')}`);
   process.exitCode = failed ? 1 : 0;
 }

@@ -29,9 +29,10 @@ export function takeKeyboard(entry, hint, apart) {
   entry.addEventListener('keydown', hide, { once: true });
   entry.addEventListener('input', hide, { once: true });
   // The field's own autofocus has it first, where the browser gives it
-  // that, before the page's first frame.
+  // that; where nothing has the focus, the field takes it, but a key that
+  // moved it on (Tab to the computer's level) keeps it there.
   requestAnimationFrame(() => {
-    if (document.activeElement !== entry) {
+    if (document.activeElement === null || document.activeElement === document.body) {
       focus();
     }
   });

@@ -29,6 +29,28 @@ export function openInput(columns, rows = 12) {
   return { terminal, field, heard, display, input: display.input };
 }
 
+// Returns a game's display whose line input writes to a game's worker's
+// terminal (EmulatedScreen) on a screen of the page's (a TestScreen)
+// columns wide and rows high, as the page's does, and the screen.
+export function openDrawnInput(columns, rows = 12) {
+  const view = new TestScreen(columns, rows);
+  const field = { value: '', inputMode: '' };
+  const display = new GameDisplay(view.terminal(), field, () => {});
+  return { view, field, display, input: display.input };
+}
+
+// Returns the page's screen's rows (a TestScreen's) as lists of cells, as
+// cells() reads a terminal's, once its terminal has drawn what was written
+// to it.
+export async function drawnCells(view) {
+  await view.lines();
+  const rows = view.rows.cells.map((row) => row ?? []);
+  while (rows.length > 0 && rows.at(-1).length === 0) {
+    rows.pop();
+  }
+  return rows;
+}
+
 // Writes text as the game's output to the display of opened.
 export function written({ display }, text) {
   display.write(new TextEncoder().encode(text));

@@ -3,11 +3,11 @@
 // pasting, of text drawn from ASCII, CJK, Hangul, emoji, combining marks
 // and the zero-width joiner, on terminals of random widths after prompts
 // of random lengths: the game's, or with a line that Ctrl-D sent in them.
-// After every edit the terminal must show the prompt
-// and then the field's text, each character in the cells where a terminal
-// puts it, and Enter must send exactly the field's text. The cells
-// expected come from this file's own widths of each kind of character, not
-// from the page's.
+// After every edit the page's screen, as its game's worker's terminal draws
+// it, must show the prompt and then the field's text, each character in
+// the cells where a terminal puts it, and Enter must send exactly the
+// field's text. The cells expected come from this file's own widths of
+// each kind of character, not from the page's.
 //
 // Usage: node --test tests/page/line_input_property_test.mjs
 // TICTACTOE_PROPERTY_RUNS sets the number of cases (2000), and
@@ -15,7 +15,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import fc from 'fast-check';
-import { cells, openInput, sent, settled, written } from './headless_input.mjs';
+import { drawnCells, openDrawnInput, sent, written } from './headless_input.mjs';
 
 // The characters typed, by kind, with the columns that each takes.
 const KINDS = [
@@ -119,16 +119,15 @@ test('every edit of the field shows the prompt and the field\'s text where a ter
     const seed = process.env.TICTACTOE_PROPERTY_SEED === undefined ? {}
       : { seed: Number(process.env.TICTACTOE_PROPERTY_SEED) };
     await fc.assert(fc.asyncProperty(scenario, async ({ columns, prompt, edits }) => {
-      const opened = openInput(columns, 64);
-      const { terminal, field, input } = opened;
+      const opened = openDrawnInput(columns, 64);
+      const { view, field, input } = opened;
       written(opened, prompt);
       let typed = [];
       for (const { name, apply } of edits) {
         typed = apply(typed);
         field.value = typed.join('');
         input.edited();
-        await settled(terminal);
-        assert.deepEqual(cells(terminal), layout(prompt + field.value, columns), `after ${name}`);
+        assert.deepEqual(await drawnCells(view), layout(prompt + field.value, columns), `after ${name}`);
       }
       const line = typed.join('');
       field.value = `${line}\n`;

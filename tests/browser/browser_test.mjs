@@ -1,6 +1,6 @@
 // Plays the one-file page in a real browser, headless, as a person does:
 // opened from disk (one case refusing every other request), played by
-// keyboard, and read off the terminal's visible screen. Given the site's
+// keyboard, and read off the page's screen. Given the site's
 // folder instead, it plays the site served by a host of its own on
 // 127.0.0.1 (that case refusing every request to another host): there,
 // only the cases that depend on how the page loads run, as the rest test
@@ -228,7 +228,7 @@ const ANN_WINS_BOARDS = [EMPTY, 'X        ', 'X  O     ', 'XX O     ', 'XX OO   
 // and more typed: the screen shows exactly what then stands typed, and the
 // game gets it. Two columns wide each, the characters of a Chinese name,
 // then emoji to wrap the line, all rubbed out; a letter
-// with a combining accent, then a line longer than the terminal's width,
+// with a combining accent, then a line longer than the screen's width,
 // rubbed out back to its first row.
 const RUBBED_OUT = [
   [MENU[2], '7', 1, '2', ''],
@@ -236,7 +236,7 @@ const RUBBED_OUT = [
   [DIALOGUE.oName, `Rene\u0301e${'b'.repeat(150)}`, 151, 'x', DIALOGUE.oName],
 ];
 
-// Resolves to the point of the page at the middle of the terminal's cell
+// Resolves to the point of the page at the middle of the screen's cell
 // at the line and the column of its screen given. A cell is as wide as the
 // first character of the screen's first line, which is never empty here.
 function pointAt(tab, line, column) {
@@ -252,7 +252,7 @@ function pointAt(tab, line, column) {
   }, line, column);
 }
 
-// Taps the terminal's cell at line and column once (by mouse, or by touch
+// Taps the screen's cell at line and column once (by mouse, or by touch
 // where the tab emulates a phone), or twice as a double tap. Unless quick,
 // waits first, where needed, until the tap cannot be the second of a
 // double tap: half a second since the last tap was done.
@@ -879,10 +879,10 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         assert.equal(await tab.$eval('#log', (log) => log.children.length), annWinsHeard(2).length,
           'the log holds more than the game in play');
         assert.equal(await tab.$eval('#terminal', (terminal) => terminal.getAttribute('aria-hidden')), 'true',
-          'the terminal\'s strokes are read too');
+          'the screen\'s strokes are read too');
       });
 
-    test('a window that changes size, as a phone turned or a keyboard opened, refits the terminal and its text',
+    test('a window that changes size, as a phone turned or a keyboard opened, refits the screen and its text',
       async () => {
         const { tab } = await openPage();
         await waitForScreen(tab, MENU);

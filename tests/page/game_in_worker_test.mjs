@@ -173,8 +173,8 @@ for (const [what, kind, fields, ending] of ENDINGS) {
     });
 }
 
-test('a game\'s screen: its terminal\'s size and writes go to its worker, whose drawing goes to the view until closed',
-  () => {
+test('a game\'s screen: its terminal\'s size and writes go to its worker, those of one task in one message, and ' +
+  'its drawing goes to the view until closed', async () => {
     const { game, worker } = firstGame();
     const drawn = [];
     const view = { size: { columns: 40, rows: 12 }, draw: (each) => drawn.push(each) };
@@ -185,11 +185,20 @@ test('a game\'s screen: its terminal\'s size and writes go to its worker, whose 
     const terminal = game.openScreen(view);
     assert.equal(terminal.cols, 40);
     terminal.write('Hi');
+    terminal.write('');
+    terminal.write(' there');
     terminal.resize({ columns: 50, rows: 10 });
     assert.equal(terminal.cols, 50);
+    terminal.write('A');
+    terminal.write('B');
+    await Promise.resolve();
+    terminal.write('');
+    await Promise.resolve();
+    terminal.write('C');
+    await Promise.resolve();
     const posted = worker.posted.filter(({ kind }) => kind === 'screen' || kind === 'draw');
-    assert.deepEqual(posted, [{ kind: 'screen', columns: 40, rows: 12 }, { kind: 'draw', text: 'Hi' },
-      { kind: 'screen', columns: 50, rows: 10 }]);
+    assert.deepEqual(posted, [{ kind: 'screen', columns: 40, rows: 12 }, { kind: 'draw', text: 'Hi there' },
+      { kind: 'screen', columns: 50, rows: 10 }, { kind: 'draw', text: 'AB' }, { kind: 'draw', text: 'C' }]);
     worker.send('drawn', early);
     game.close();
     worker.send('drawn', early);

@@ -7,11 +7,14 @@ import { StartFailure } from './start_failure.js';
 
 // The terminal that the page's line input writes to for a game: the
 // worker's, which tells the page's screen what it then shows (see
-// GameInWorker.openScreen).
+// GameInWorker.openScreen). What is written in one task goes to the worker
+// in one message, at the task's end: a paste of many lines costs the
+// page's thread one message, not one a line.
 class WorkerTerminal {
   // Writes to game's worker, whose screen is size ({ columns, rows }).
   constructor(game, size) {
     this.game = game;
+    this.unsent = '';
     this.resize(size);
   }
 
@@ -20,15 +23,29 @@ class WorkerTerminal {
     return this.size.columns;
   }
 
-  // Makes the worker's terminal size ({ columns, rows }).
+  // Makes the worker's terminal size ({ columns, rows }), after what was
+  // written before.
   resize(size) {
+    this.sendWritten();
     this.size = size;
     this.game.send('screen', size);
   }
 
-  // Has the worker's terminal show text.
+  // Has the worker's terminal show text, once the task that writes it ends.
   write(text) {
-    this.game.send('draw', { text });
+    // Stryker disable next-line ConditionalExpression: a task's end that sends once more finds nothing left to send.
+    if (this.unsent === '') {
+      queueMicrotask(() => this.sendWritten());
+    }
+    this.unsent += text;
+  }
+
+  // Sends the worker what was written and not yet sent, if anything.
+  sendWritten() {
+    if (this.unsent !== '') {
+      this.game.send('draw', { text: this.unsent });
+      this.unsent = '';
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 // Plays the one-file page in a real browser, headless, as a person does:
-// opened from disk (one case refusing every other request), played by
+// opened from disk (one case noting every other request), played by
 // keyboard, and read off the page's screen. Given the site's
 // folder instead, it plays the site served by a host of its own on
-// 127.0.0.1 (that case refusing every request to another host): there,
+// 127.0.0.1 (that case noting every request to another host): there,
 // only the cases that depend on how the page loads run, as the rest test
 // the same page and script.
 //
@@ -100,13 +100,13 @@ const PHONE = {
 };
 
 // Opens the page in a new tab of the given size, or as the phone given,
-// keeping the page's errors. With refusing, where the browser shows the
-// page's requests, it refuses every one but the page's own: only the test
-// of those asks, as Puppeteer's holding of requests now and then never lets
-// a worker's go (its issue 4208), and the site's game's worker fetches the
-// WebAssembly. A function given as prepare runs in the page before its own
-// scripts. Returns the tab and the list of refused requests.
-async function openPage(width = 1024, height = 768, phone = null, prepare = null, refusing = false) {
+// keeping the page's errors. With watching, where the browser shows the
+// page's requests, it notes every one but the page's own. It watches and
+// holds none: Puppeteer's holding of requests now and then never lets one
+// go (its issue 4208), which in CI kept the site's page from its worker. A
+// function given as prepare runs in the page before its own scripts.
+// Returns the tab and the list of the requests noted.
+async function openPage(width = 1024, height = 768, phone = null, prepare = null, watching = false) {
   const tab = await browser.newPage();
   if (phone) {
     await tab.emulate(phone);
@@ -116,7 +116,7 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
   const errors = [];
   pageErrors = errors;
   lastTab = tab;
-  const refused = [];
+  const foreign = [];
   if (!WEBDRIVER) {
     await reportRefusals(tab);
     tab.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
@@ -127,15 +127,10 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
       }
     });
   }
-  if (!WEBDRIVER && refusing) {
-    await tab.setRequestInterception(true);
+  if (!WEBDRIVER && watching) {
     tab.on('request', (request) => {
-      const url = request.url();
-      if (allowed(url)) {
-        request.continue();
-      } else {
-        refused.push(url);
-        request.abort();
+      if (!allowed(request.url())) {
+        foreign.push(request.url());
       }
     });
   }
@@ -143,7 +138,7 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
     await tab.evaluateOnNewDocument(prepare);
   }
   await tab.goto(pageUrl);
-  return { tab, refused };
+  return { tab, foreign };
 }
 
 // Presses Ctrl-D.
@@ -688,11 +683,11 @@ test('the menu painted by the page\'s HTML is the screen that the game draws: it
 
 test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS || UNTIMED },
   async () => {
-    const { tab, refused } = await openPage(undefined, undefined, null, null, true);
+    const { tab, foreign } = await openPage(undefined, undefined, null, null, true);
     await startTwoPlayers(tab);
     await enter(tab, '5');
     await waitForScreen(tab, pass('    X    ', "Bob's Turn."));
-    assert.deepEqual(refused, []);
+    assert.deepEqual(foreign, []);
   });
 
 // The rest play the one-file page alone: the site runs the same script.

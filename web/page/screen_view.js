@@ -27,9 +27,8 @@ export class ScreenView {
   constructor(element, resized = () => {}) {
     this.element = element;
     this.rows = new ScreenRows(Array.from(element.children, (row) => row.textContent));
-    // Each row's pieces as drawn, as JSON: the painted rows' text.
-    this.drawn = Array.from(element.children, (row) => JSON.stringify(row.textContent === '' ? []
-      : [{ text: row.textContent, wide: false, cursor: false }]));
+    // Each row's pieces as drawn, as JSON: at first, the painted rows'.
+    this.drawn = Array.from(element.children, (_, row) => JSON.stringify(this.rows.pieces(row)));
     this.measuredSize = null;
     window.addEventListener('resize', () => {
       const size = this.measured();

@@ -681,6 +681,24 @@ test('the menu painted by the page\'s HTML is the screen that the game draws: it
   }
 });
 
+// Notes, as the page is read and its start has run, what has the keyboard
+// (window.focusedAtRead): before the browser has drawn a frame.
+function noteFocusAtRead() {
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState === 'interactive') {
+      window.focusedAtRead = document.activeElement?.id ?? null;
+    }
+  });
+}
+
+test('the game has the keyboard as soon as the page is read: keys typed before its first frame reach it',
+  { skip: UNTIMED || RUNS_FIRST }, async () => {
+    const { tab } = await openPage(1024, 768, null, noteFocusAtRead);
+    assert.equal(await tab.evaluate(() => window.focusedAtRead), 'entry');
+    await enter(tab, '2');
+    await waitForLast(tab, DIALOGUE.xName);
+  });
+
 test('the page asks for nothing but its own files, at its opening and during a game', { skip: SEES_REQUESTS || UNTIMED },
   async () => {
     const { tab, foreign } = await openPage(undefined, undefined, null, null, true);

@@ -28,14 +28,16 @@ export function takeKeyboard(entry, hint, apart) {
   };
   entry.addEventListener('keydown', hide, { once: true });
   entry.addEventListener('input', hide, { once: true });
-  // The field's own autofocus has it first, where the browser gives it
-  // that; where nothing has the focus, the field takes it, but a key that
-  // moved it on (Tab to the computer's level) keeps it there.
-  requestAnimationFrame(() => {
-    if (document.activeElement === null || document.activeElement === document.body) {
-      focus();
-    }
-  });
+  requestAnimationFrame(() => focusWhereFree(entry));
+}
+
+// Gives the entry field the keyboard where nothing has it: at the page's
+// start, before its first frame, and at the page module's; a key that
+// moved it on (Tab to the computer's level) keeps it there.
+export function focusWhereFree(entry) {
+  if (document.activeElement === null || document.activeElement === document.body) {
+    entry.focus();
+  }
 }
 
 // Gives the entry field the keyboard back after a click or a tap on the

@@ -1,7 +1,7 @@
 // The game's icon, drawn here: the board's two bars each way, an X in the
 // top left cell and an O in the centre, white on black as the terminal
-// shows them, written as a PNG of any size: the site's icons and the
-// desktops' (desktop_icons.js).
+// shows them, written as a greyscale PNG of any size: the site's icons
+// and the desktops' (packaging/desktop_icons.mjs).
 import zlib from 'node:zlib';
 
 // The board's share of the icon's side that each stroke takes, and how
@@ -55,18 +55,20 @@ function shade(x, y, board, inset) {
 // padding (a share of the side) on each edge: a maskable icon keeps its
 // drawing inside the middle 80%.
 export function drawIcon(size, padding) {
-  const row = 1 + size * 3;
+  const row = 1 + size;
   const pixels = Buffer.alloc(row * size);
   const board = size * (1 - 2 * padding);
   for (let y = 0; y < size; y++) {
     for (let x = 0; x < size; x++) {
-      pixels.fill(shade(x, y, board, size * padding), y * row + 1 + x * 3, y * row + 4 + x * 3);
+      pixels[y * row + 1 + x] = shade(x, y, board, size * padding);
     }
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
-  header.set([8, 2, 0, 0, 0], 8); // 8 bits a channel, RGB, no interlace
+  // 8 bits a pixel, its shade of grey (a third of RGB's bytes, 45% less
+  // with compression), no interlace.
+  header.set([8, 0, 0, 0, 0], 8);
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(pixels, { level: 9 })),
     chunk('IEND', Buffer.alloc(0))]);

@@ -691,7 +691,7 @@ function noteFocusAtRead() {
   });
 }
 
-test('the game has the keyboard as soon as the page is read: keys typed before its first frame reach it',
+test('the game has the keyboard as soon as the page is read: keys typed the moment it has loaded reach it',
   { skip: UNTIMED || RUNS_FIRST }, async () => {
     const { tab } = await openPage(1024, 768, null, noteFocusAtRead);
     assert.equal(await tab.evaluate(() => window.focusedAtRead), 'entry');

@@ -120,9 +120,9 @@ function hashSource(text) {
 // true) or the one-file page's: nothing but what the page uses. Its inline
 // scripts, its import map and its style element apply by their hashes, and
 // what the scripts load: the site's own files, or in the one-file page the
-// page's module and the game's worker, each made from its text (blob:). The addresses of the scripts that it
-// starts come from its own Trusted Types policies
-// (web/page/trusted_script_url.js).
+// page's module and the game's worker, each made from its text (blob:).
+// The addresses of the scripts that it starts come from its own Trusted
+// Types policies (web/page/trusted_script_url.js).
 export function contentSecurityPolicy(html, site) {
   const hashes = (element, type = '') => Array.from(html.matchAll(new RegExp(`<${element}${type}>([^]*?)</${element}>`,
     'g')), ([, text]) => hashSource(text));

@@ -9,11 +9,12 @@ function madeByKeys(event, apart) {
   return event.detail === 0 && apart.contains(event.target);
 }
 
-// Gives the entry field the keyboard focus from the page's first frame and
-// whenever the page is touched or clicked anywhere, which on a phone opens its soft keyboard,
-// but by a click that keys made on the element apart, whose control keeps
-// a choice made with its keys; the screen's text can still be selected. On
-// a touch screen the hint says so until the first key.
+// Gives the entry field the keyboard focus from the page's first frame,
+// where nothing has it, and whenever the page is touched or clicked
+// anywhere, which on a phone opens its soft keyboard, but by a click that
+// keys made on the element apart, whose control keeps a choice made with
+// its keys; the screen's text can still be selected. On a touch screen the
+// hint says so until the first key.
 export function takeKeyboard(entry, hint, apart) {
   const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);

@@ -6,7 +6,8 @@
 
 #include "console.h"
 
-// Every cell starts empty; nothing resets the board during a run.
+// Every cell starts empty; only a run that plays games in a row empties it
+// again, between two games.
 std::array<char, 9> board = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 namespace {
@@ -43,6 +44,8 @@ void show_row(std::size_t row) {
 }
 
 }  // namespace
+
+void clear_board() { board.fill(' '); }
 
 int count_board(char mark) {
   return static_cast<int>(std::count(board.begin(), board.end(), mark));

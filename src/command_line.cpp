@@ -14,7 +14,7 @@ namespace {
 
 // What --help writes.
 constexpr std::string_view kUsage =
-    "Usage: tictactoe [--computer LEVEL]\n"
+    "Usage: tictactoe [--play-on] [--computer LEVEL]\n"
     "       tictactoe --help | --version\n"
     "\n"
     "Plays one game of noughts and crosses at the console. Choose from the menu\n"
@@ -24,6 +24,8 @@ constexpr std::string_view kUsage =
     "or macOS terminal, Ctrl-Z and Enter in a Windows console.\n"
     "\n"
     "Options:\n"
+    "  --play-on         play games in a row, with the score after each, until\n"
+    "                    you leave\n"
     "  --computer LEVEL  how the computer plays against you: easy (at random,\n"
     "                    the default), medium (takes a win, else blocks yours)\n"
     "                    or impossible (never loses); also --computer=LEVEL\n"
@@ -57,14 +59,21 @@ int refuse_level(const std::string& wrong) {
 // --computer=LEVEL.
 constexpr std::string_view kComputer = "--computer";
 
+// The option that plays games in a row.
+constexpr std::string_view kPlayOn = "--play-on";
+
 // Takes the options of a game, argv[1] to argv[argc - 1], into
-// computer_level; returns 0, or the exit status of a usage error after
-// saying what is wrong.
-int take_game_options(int argc, const char* const* argv) {
+// computer_level and play_on; returns 0, or the exit status of a usage
+// error after saying what is wrong.
+int take_game_options(int argc, const char* const* argv, bool& play_on) {
   bool chosen = false;
   for (int index = 1; index < argc; ++index) {
     const std::string_view argument = argv[index];
     std::string_view level;
+    if (argument == kPlayOn && !play_on) {
+      play_on = true;
+      continue;
+    }
     if (argument == kComputer && index + 1 < argc) {
       level = argv[++index];
     } else if (argument.substr(0, kComputer.size() + 1) == "--computer=") {
@@ -103,6 +112,10 @@ int run_command_line(int argc, const char* const* argv) {
     }
     return exit_status_of(option == "--help" ? write_usage : write_version);
   }
-  const int refused = take_game_options(argc, argv);
-  return refused != 0 ? refused : play_from_menu();
+  bool play_on = false;
+  const int refused = take_game_options(argc, argv, play_on);
+  if (refused != 0) {
+    return refused;
+  }
+  return play_on ? play_on_from_menu() : play_from_menu();
 }

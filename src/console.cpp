@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -49,6 +50,14 @@ bool terminal_type_can_clear(const char* type) {
   return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
 }
 
+bool locale_names_utf8(const char* locale) {
+  std::string name(locale);
+  for (char& character : name) {
+    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
 #ifndef _WIN32
 // A POSIX terminal and the web page's terminal clear alike, with escape
 // sequences.
@@ -62,6 +71,8 @@ void clear_console() {
   constexpr std::string_view kEraseScreen = "\x1b[2J";
   std::cout << kCursorHome << kEraseScreen << std::flush;
 }
+
+std::string_view end_of_input_keys() { return "Ctrl-D"; }
 #endif
 
 void write_text(std::string_view text) { std::cout << text << std::flush; }

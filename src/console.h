@@ -34,6 +34,16 @@ bool console_can_clear();
 // that a pipe, a file or a dumb terminal gets only the game's text.
 void clear_console();
 
+// Returns true when the console shows text in UTF-8: on Windows when its
+// output code page is UTF-8's; on the web always; elsewhere when the
+// locale that LC_ALL, LC_CTYPE or LANG names (the first that is set) is a
+// UTF-8 one.
+bool console_takes_utf8();
+
+// Returns the keys that end the input at this console, as its player
+// presses them: "Ctrl-D", or "Ctrl-Z and Enter" in a Windows console.
+std::string_view end_of_input_keys();
+
 // Returns the computer's level for a game against the computer that starts
 // now: the level that the console's host has chosen (on the web, the page's
 // control), or standing, the command line's, where it has chosen none, as

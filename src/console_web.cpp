@@ -131,6 +131,9 @@ bool console_can_clear() {
          terminal_type_can_clear(type.data());
 }
 
+// The page's terminal and node's output both take UTF-8.
+bool console_takes_utf8() { return true; }
+
 ComputerLevel console_computer_level(ComputerLevel standing) {
   std::array<char, 16> name{};
   if (host_text("computerLevel", name.data(), static_cast<int>(name.size())) == 0) {

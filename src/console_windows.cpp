@@ -45,4 +45,8 @@ void clear_console() {
   clear_screen_buffer();
 }
 
+bool console_takes_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+std::string_view end_of_input_keys() { return "Ctrl-Z and Enter"; }
+
 ComputerLevel console_computer_level(ComputerLevel standing) { return standing; }

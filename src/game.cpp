@@ -1,11 +1,13 @@
 #include "game.h"
 
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "board.h"
 #include "console.h"
 #include "moves.h"
+#include "score.h"
 
 namespace {
 
@@ -63,6 +65,63 @@ void play_chosen_mode() {
   }
 }
 
+// Makes standard input ready for the line that answers the end of a game,
+// dropping what is left of the game's last line and a failed read's error;
+// returns false when standard input has ended.
+bool after_the_game() {
+  if (std::cin.eof()) {
+    return false;
+  }
+  std::cin.clear();
+  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return !std::cin.eof();
+}
+
+// Asks, after a game, whether to play another; returns true for Enter,
+// false for q (with anything after it) or the end of input. Any other line
+// is asked again.
+bool play_again() {
+  const std::string ask = "Press Enter to play again; to leave, type q and Enter, or press " +
+                          std::string(end_of_input_keys()) + ".";
+  for (;;) {
+    write_line(ask);
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+      return false;
+    }
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+      return true;
+    }
+    if (line[first] == 'q' || line[first] == 'Q') {
+      return false;
+    }
+  }
+}
+
+// Plays games from the mode menu, one after another, each on a cleared
+// console and a fresh board, with the score after each, until the player
+// leaves or standard input ends; then writes the final score.
+void play_games_in_a_row() {
+  Score score;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      clear_console();
+      clear_board();
+    }
+    play_chosen_mode();
+    count_outcome(score, check_winner());
+    if (!after_the_game()) {
+      break;
+    }
+    write_line(score_line(score, console_takes_utf8()));
+    if (!play_again()) {
+      break;
+    }
+  }
+  write_line("Final score: " + score_line(score, console_takes_utf8()));
+}
+
 }  // namespace
 
 void computer_vs_player() {
@@ -117,3 +176,5 @@ void player_vs_player() {
 }
 
 int play_from_menu() { return exit_status_of(play_chosen_mode); }
+
+int play_on_from_menu() { return exit_status_of(play_games_in_a_row); }

@@ -15,3 +15,10 @@ void player_vs_player();
 // no game. Returns the exit status: 0, or 1 when the game's text could not
 // be written, which stops the game at once with a line on standard error.
 int play_from_menu();
+
+// Plays games in a row from the mode menu, as play_from_menu plays one:
+// after each, the score so far and a line that asks for Enter to play
+// again, or q or the end of input to leave; the next game starts on a
+// cleared console and a fresh board. Leaving writes the final score.
+// Returns the exit status, as play_from_menu does.
+int play_on_from_menu();

@@ -8,6 +8,7 @@ compared.
 
 Usage: screen_test.py -- COMMAND...
 """
+import itertools
 import os
 import shlex
 import subprocess
@@ -17,18 +18,15 @@ import unittest
 from dialogue import EMPTY, QUIET_SECONDS, drawing, run_tests
 
 COMMAND = []
-# A tmux server of the test's own, on its own socket and with no
-# configuration file, so that a user's server and settings are never touched.
-SERVER = ["tmux", "-L", f"tictactoe-screen-test-{os.getpid()}", "-f", "/dev/null"]
+# A tmux server of each test's own, on its own socket and with no
+# configuration file, so that a user's server and settings are never
+# touched, and no test's server is still closing as the next one's starts.
+SERVERS = itertools.count()
 SESSION = "game"
 # What the game's environment holds of the test's: a tmux server that was
 # started elsewhere would otherwise hand it its own.
 ENVIRONMENT = {"TERM": "tmux-256color",
                **({"WINEPREFIX": os.environ["WINEPREFIX"]} if "WINEPREFIX" in os.environ else {})}
-
-
-def tmux(*args):
-    return subprocess.run([*SERVER, *args], capture_output=True, text=True, check=True).stdout
 
 
 def drawing_lines(cells):
@@ -39,34 +37,39 @@ def drawing_lines(cells):
 
 class ScreenTest(unittest.TestCase):
     def setUp(self):
+        self.server = ["tmux", "-L", f"tictactoe-screen-test-{os.getpid()}-{next(SERVERS)}", "-f", "/dev/null"]
         variables = [option for name, value in ENVIRONMENT.items()
                      for option in ("-e", f"{name}={value}")]
         # The game runs under sh, named here: tmux would otherwise take the
         # shell from SHELL or from the user's entry, which for a build user
         # such as nobody is nologin, and the window would close at once.
-        tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40", *variables,
+        self.tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40", *variables,
              "/bin/sh", "-c", shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
-        self.addCleanup(subprocess.run, [*SERVER, "kill-server"], capture_output=True, check=False)
+        self.addCleanup(subprocess.run, [*self.server, "kill-server"], capture_output=True, check=False)
 
-    def screen(self):
+    def tmux(self, *args):
+        """Runs tmux on the test's server with args; returns what it wrote."""
+        return subprocess.run([*self.server, *args], capture_output=True, text=True, check=True).stdout
+
+    def screen(self, window=SESSION):
         """Returns the lines on the screen, without the empty ones at the end."""
-        lines = tmux("capture-pane", "-p", "-t", SESSION).rstrip("\n").split("\n")
+        lines = self.tmux("capture-pane", "-p", "-t", window).rstrip("\n").split("\n")
         while lines and not lines[-1].strip():
             lines.pop()
         return lines
 
-    def wait_for(self, text, seconds=QUIET_SECONDS):
+    def wait_for(self, text, seconds=QUIET_SECONDS, window=SESSION):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            lines = self.screen()
+            lines = self.screen(window)
             if any(text in line for line in lines):
                 return lines
             time.sleep(0.1)
-        self.fail(f"{text!r} never shown; the screen: {self.screen()}")
+        self.fail(f"{text!r} never shown; the screen: {self.screen(window)}")
 
-    def type(self, keys):
-        tmux("send-keys", "-t", SESSION, "-l", keys)
-        tmux("send-keys", "-t", SESSION, "Enter")
+    def type(self, keys, window=SESSION):
+        self.tmux("send-keys", "-t", window, "-l", keys)
+        self.tmux("send-keys", "-t", window, "Enter")
 
     def test_every_pass_and_the_win_stand_on_a_cleared_screen(self):
         self.wait_for("Select Game Mode.")
@@ -81,6 +84,45 @@ class ScreenTest(unittest.TestCase):
             self.type(move)
         screen = self.wait_for("EXIT=0")
         self.assertEqual(screen, drawing_lines("XXXOO    ") + ["AnnWon The Game.", "EXIT=0"])
+
+    def test_games_in_a_row_end_when_their_window_is_closed(self):
+        # The game itself in a window of its own, as a desktop's menu
+        # starts it in a terminal's window, in a locale that is not UTF-8.
+        variables = [option for name, value in {**ENVIRONMENT, "LC_ALL": "C"}.items()
+                     for option in ("-e", f"{name}={value}")]
+        pid = int(self.tmux("new-window", "-d", "-n", "menu", "-P", "-F", "#{pane_pid}", *variables,
+                       *COMMAND, "--play-on"))
+        window = f"{SESSION}:menu"
+        self.wait_for("Select Game Mode.", window=window)
+        self.type("2", window)
+        self.wait_for("Enter X Player Name:", window=window)
+        self.type("Ann Bob 1 4 2 5 3", window)
+        screen = self.wait_for("Press Enter to play again;", window=window)
+        self.assertEqual(screen[-3], "AnnWon The Game.")
+        # A Windows console shows the code page that Wine gives it.
+        self.assertRegex(screen[-2], "^X 1 [|] Draws 0 [|] O 0$" if not COMMAND[-1].endswith(".exe")
+                         else "^X 1 (\u00b7|[|]) Draws 0 (\u00b7|[|]) O 0$")
+        self.type("", window)
+        self.wait_for("Select Game Mode.", window=window)
+        self.assertEqual(self.screen(window)[0], "1. Computer VS Player.", "the screen was not cleared")
+        self.type("2", window)
+        self.wait_for("Enter X Player Name:", window=window)
+        self.type("Ann Bob 1 4 2 5 3", window)
+        self.wait_for("X 2 ", window=window)
+        self.tmux("kill-window", "-t", window)
+        deadline = time.monotonic() + 1
+        while time.monotonic() < deadline and process_group_runs(pid):
+            time.sleep(0.02)
+        self.assertFalse(process_group_runs(pid), "the game runs on a second after its window closed")
+
+
+def process_group_runs(leader):
+    """Returns true while any process of the group that leader leads runs."""
+    try:
+        os.killpg(leader, 0)
+    except ProcessLookupError:
+        return False
+    return True
 
 
 if __name__ == "__main__":

@@ -24,17 +24,19 @@ CAPABLE = "xterm-256color"
 
 class Terminal:
     """The game running at a pseudo-terminal of type term (None: TERM
-    unset), with all it has shown so far. The game leads a process group of
+    unset), in a UTF-8 locale, with the arguments given, with all it has
+    shown so far. The game leads a process group of
     its own, which close() ends."""
 
-    def __init__(self, test, term=CAPABLE):
-        env = {key: value for key, value in os.environ.items() if key != "TERM"}
+    def __init__(self, test, term=CAPABLE, arguments=()):
+        env = {key: value for key, value in os.environ.items() if key not in ("TERM", "LC_ALL")}
+        env["LANG"] = "C.UTF-8"
         if term is not None:
             env["TERM"] = term
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
-                os.execve(COMMAND[0], COMMAND, env)
+                os.execve(COMMAND[0], COMMAND + list(arguments), env)
             finally:
                 os._exit(127)
         self.screen = b""
@@ -90,6 +92,21 @@ class Terminal:
             raise AssertionError(f"the game did not end; the screen ends {self.shown()[-200:]!r}")
         return self.status
 
+    def hang_up(self, seconds):
+        """Closes the terminal, as a closed window does, and waits for the
+        game to end; returns its exit status, or None when it still runs
+        after seconds."""
+        os.close(self.fd)
+        self.fd = None
+        deadline = time.monotonic() + seconds
+        while self.status is None and time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+            else:
+                time.sleep(0.01)
+        return self.status
+
     def close(self):
         """Ends the game and its process group if they still run, and
         closes the terminal."""
@@ -100,19 +117,20 @@ class Terminal:
                 pass
             os.waitpid(self.pid, 0)
             self.status = -signal.SIGKILL
-        os.close(self.fd)
+        if self.fd is not None:
+            os.close(self.fd)
 
     def shown(self):
         """Returns everything shown, with the terminal's CR LF as LF."""
         return self.screen.decode("utf-8", "replace").replace("\r\n", "\n")
 
 
-def play(test, steps, ending, term=CAPABLE):
+def play(test, steps, ending, term=CAPABLE, arguments=()):
     """Plays a game: for each (shown, typed) step, waits until the screen
     shows shown, then types. Checks that the game exits 0 and that the
     terminal shows exactly the steps, the echo of what was typed, and then
     ending: not one byte more."""
-    terminal = Terminal(test, term)
+    terminal = Terminal(test, term, arguments)
     expected = ""
     for shown, typed in steps:
         terminal.read_until(shown)
@@ -193,6 +211,36 @@ class ComputerGameAtTerminal(unittest.TestCase):
         terminal.type("7\n")
         self.assertEqual(terminal.finish(), 0)
         self.assertEqual(terminal.shown(), MENU + "7\nPlease Select Valid Game Mode.\n")
+
+
+# The line that asks after each game, and the score after Ann's win.
+AGAIN = "Press Enter to play again; to leave, type q and Enter, or press Ctrl-D.\n"
+X_WON = "X 1 \u00b7 Draws 0 \u00b7 O 0\n"
+
+
+class PlayOnAtTerminal(unittest.TestCase):
+    def test_enter_clears_for_the_next_game_and_q_leaves(self):
+        for term, clear in [(CAPABLE, CLEAR), ("dumb", "")]:
+            with self.subTest(term=term):
+                steps, ending = top_row_win(clear)
+                play(self, steps + [(ending + X_WON + AGAIN, "\n"), (clear + MENU, "2\n"),
+                                    ("Enter X Player Name:", "Ann\n"),
+                                    ("Enter O Player Name;", "Bob\n"),
+                                    (turn(EMPTY, "Ann's Turn.", clear), "\x04")],
+                     "\nFinal score: " + X_WON, term, ["--play-on"])
+
+    def test_a_closed_window_ends_the_game_within_a_second(self):
+        # Where it waits: after a game, at a name, at a position.
+        steps, ending = top_row_win(CLEAR)
+        for waiting in [steps + [(ending + X_WON + AGAIN, "")], NAMES[:1] + [("Enter X Player Name:", "")],
+                        steps[:4] + [(steps[4][0], "")]]:
+            with self.subTest(waiting=waiting[-1][0][-30:]):
+                terminal = Terminal(self, arguments=["--play-on"])
+                for shown, typed in waiting:
+                    terminal.read_until(shown)
+                    terminal.type(typed)
+                status = terminal.hang_up(1)
+                self.assertIsNotNone(status, "the game still runs a second after its terminal closed")
 
 
 if __name__ == "__main__":

@@ -34,16 +34,17 @@ def turn(cells, line, replies=""):
     return drawing(cells) + line + "\n" + PROMPT + replies
 
 
-def play(typed):
-    """Runs the game with typed as its whole standard input; returns what it
-    wrote to standard output after checking that it exited 0 and was silent
-    on standard error."""
+def play(typed, arguments=(), env=None):
+    """Runs the game with typed as its whole standard input, with the
+    arguments given and the environment env (this one's where None);
+    returns what it wrote to standard output after checking that it exited
+    0 and was silent on standard error."""
     if HUNG:
         raise AssertionError("not played: an earlier game did not end")
     # The game leads a process group of its own, so that a game that does
     # not end is stopped with all it has started.
-    with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE,
+    with subprocess.Popen(COMMAND + list(arguments), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env,
                           start_new_session=True) as game:
         try:
             stdout, stderr = game.communicate(typed.encode("utf-8", "surrogateescape"),
@@ -240,7 +241,7 @@ class CommandLine(unittest.TestCase):
     def test_help_and_version_write_what_they_name(self):
         status, usage, errors = self.run_with("--help")
         self.assertEqual((status, errors), (0, ""))
-        self.assertTrue(usage.startswith("Usage: tictactoe [--computer LEVEL]\n"), usage)
+        self.assertTrue(usage.startswith("Usage: tictactoe [--play-on] [--computer LEVEL]\n"), usage)
         self.assertIn("--computer LEVEL  how the computer plays", usage)
         self.assertIn("Ctrl-D", usage)
         self.assertIn("Ctrl-Z", usage)
@@ -282,6 +283,52 @@ class CommandLine(unittest.TestCase):
                 self.assertTrue(any(out.endswith(ending) for ending in endings), out[-200:])
                 if arguments[-1] == "impossible":
                     self.assertNotIn("Ann Won The Game!", out)
+
+
+# Two games in a row, Ann's win on the top row and a draw, each ended by
+# Enter.
+ANN_WINS = "2\nAnn\nBob\n1\n4\n2\n5\n3\n"
+DRAWN = "2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n"
+# The line that asks after each game, with the keys that end the input.
+AGAIN = "Press Enter to play again; to leave, type q and Enter, or press {}.\n"
+
+
+class PlayOn(unittest.TestCase):
+    """--play-on plays games in a row, with the score after each, until the
+    player leaves: each way of leaving, at each kind of locale, exits 0 with
+    the final score. Without it, one game is played."""
+
+    @staticmethod
+    def environment(locale):
+        """Returns this environment with the locale's variables given, and
+        none of the others."""
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("LC_ALL", "LC_CTYPE", "LANG")}
+        env.update(locale)
+        return env
+
+    def test_two_games_in_a_row_then_each_way_to_leave(self):
+        windows = COMMAND[-1].endswith(".exe")
+        again = AGAIN.format("Ctrl-Z and Enter" if windows else "Ctrl-D")
+        # The first locale variable that is set and not empty names the
+        # character set: UTF-8 gets the score's middle dot, any other ASCII.
+        # The web's terminal, and a Windows console, choose for themselves.
+        locales = [({"LC_ALL": "C"}, " | "), ({"LANG": "C.UTF-8"}, " \u00b7 "),
+                   ({"LC_ALL": "", "LC_CTYPE": "en_US.UTF-8", "LANG": "C"}, " \u00b7 "), ({}, " | ")]
+        if under_node() or windows:
+            locales = [({}, None)]
+        leaving = [("q\n", ""), ("", ""), ("\n1\n", MENU + "Enter Your Name:\n")]
+        won, drawn = play(ANN_WINS), play(DRAWN)
+        for (locale, dot), (typed, shown) in itertools.product(locales, leaving):
+            with self.subTest(locale=locale, typed=typed):
+                out = play(ANN_WINS + "\n" + DRAWN + typed, ["--play-on"], self.environment(locale))
+                dot = dot or (" \u00b7 " if "\u00b7" in out else " | ")
+                x_won, then_drawn = f"X 1{dot}Draws 0{dot}O 0\n", f"X 1{dot}Draws 1{dot}O 0\n"
+                self.assertEqual(out, won + x_won + again + drawn + then_drawn + again + shown
+                                 + "Final score: " + then_drawn)
+
+    def test_without_the_option_one_game_is_played(self):
+        self.assertEqual(play(ANN_WINS + "\n" + DRAWN), play(ANN_WINS))
 
 
 class UnwritableOutput(unittest.TestCase):

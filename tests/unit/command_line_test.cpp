@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -68,11 +69,14 @@ TEST_F(CommandLineTest, UsageTellsTheOptionsAndHowInputEnds) {
   ASSERT_EQ(run({"--help"}), 0);
   const std::string usage = output();
   EXPECT_EQ(
-      usage.rfind("Usage: tictactoe [--computer LEVEL]\n       tictactoe --help | --version\n", 0),
+      usage.rfind(
+          "Usage: tictactoe [--play-on] [--computer LEVEL]\n       tictactoe --help | --version\n",
+          0),
       0U)
       << usage;
-  for (const char* told : {"noughts and crosses", "\n  --computer LEVEL ", "easy", "medium",
-                           "impossible", "\n  --help ", "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
+  for (const char* told :
+       {"noughts and crosses", "\n  --play-on ", "\n  --computer LEVEL ", "easy", "medium",
+        "impossible", "\n  --help ", "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
     EXPECT_NE(usage.find(told), std::string::npos) << told << " is not in:\n" << usage;
   }
   std::istringstream lines(usage);
@@ -136,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "tictactoe: --computer is given twice; it takes one level: " + kLevels,
                         ComputerLevel::medium},
+        CommandLineCase{"PlayOnTwice",
+                        {"--play-on", "--computer", "easy", "--play-on"},
+                        2,
+                        "",
+                        "tictactoe: unexpected argument '--play-on'; try 'tictactoe --help'\n"},
         CommandLineCase{"AfterLevel",
                         {"--computer", "easy", "--help"},
                         2,
@@ -149,6 +158,27 @@ TEST_F(CommandLineTest, NoArgumentsAtAllPlayTheGame) {
   type("3\n");
   EXPECT_EQ(run({}, false), 0);
   EXPECT_EQ(output(), kGame);
+}
+
+// --play-on, before or after the level, plays games in a row at that
+// level: "3" typed at the menu, then the end of input, ends them.
+TEST_F(CommandLineTest, PlayOnPlaysGamesInARowAtTheLevelGiven) {
+  const std::vector<std::pair<std::vector<const char*>, ComputerLevel>> lines = {
+      {{"--play-on"}, ComputerLevel::easy},
+      {{"--play-on", "--computer", "impossible"}, ComputerLevel::impossible},
+      {{"--computer=medium", "--play-on"}, ComputerLevel::medium}};
+  for (const auto& [arguments, level] : lines) {
+    SCOPED_TRACE(arguments.back());
+    computer_level = ComputerLevel::easy;
+    clear_output();
+    type("3\n");
+    EXPECT_EQ(run(arguments), 0);
+    const std::string out = output();
+    EXPECT_EQ(out.rfind(std::string(kGame) + "X 0 ", 0), 0U) << out;
+    EXPECT_NE(out.find("\nPress Enter to play again;"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nFinal score: X 0 "), std::string::npos) << out;
+    EXPECT_EQ(computer_level, level);
+  }
 }
 
 // The usage or the version that cannot be written: status 1 and the line

@@ -8,10 +8,13 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "board.h"
+#include "console.h"
 #include "console_fixture.h"
 #include "game.h"
+#include "score.h"
 
 namespace {
 
@@ -242,5 +245,76 @@ TEST_F(ErrorStreamTest, OtherErrorsPassThroughUnreported) {
   EXPECT_THROW(play_from_menu(), std::runtime_error);
   EXPECT_EQ(take_errors(), "");
 }
+
+// Games in a row: a two-player win, then a draw, each answered by Enter,
+// and then a way to leave, with the lines that must follow the draw's
+// score, and the final score.
+struct Leaving {
+  const char* name;
+  const char* typed;  // after the draw
+  const char* shown;  // after the draw's score and the question
+  Score final_score;
+};
+
+// Shows a case by its name in test listings.
+void PrintTo(const Leaving& leaving, std::ostream* out) { *out << leaving.name; }
+
+class PlayOnTest : public GameTest, public ::testing::WithParamInterface<Leaving> {
+ protected:
+  // The line of the score given, as this console shows it.
+  static std::string line_of(const Score& score) {
+    return score_line(score, console_takes_utf8()) + "\n";
+  }
+
+  // The question after each game.
+  static std::string question() {
+    return "Press Enter to play again; to leave, type q and Enter, or press " +
+           std::string(end_of_input_keys()) + ".\n";
+  }
+};
+
+// Ann wins the first game on the top row, with words left on the line of
+// her last move; the second is drawn.
+const char* const kWinThenDraw =
+    "2\nAnn\nBob\n1\n4\n2\n5\n3 left over\n\n2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n";
+
+TEST_P(PlayOnTest, ScoresEachGameAndLeavesAsAsked) {
+  const Leaving& leaving = GetParam();
+  type(std::string(kWinThenDraw) + leaving.typed);
+  ASSERT_EQ(play_on_from_menu(), 0);
+  const std::string out = output();
+  const std::string menu = "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n";
+  const std::string first_end = "AnnWon The Game.\n" + line_of(Score{1, 0, 0}) + question() + menu;
+  EXPECT_NE(out.find(first_end), std::string::npos) << out;
+  // The score and the question, where the case shows them again.
+  std::string shown = leaving.shown;
+  for (const auto& [mark, text] :
+       {std::pair<std::string, std::string>{"SCORE\n", line_of(leaving.final_score)},
+        {"ASK\n", question()}}) {
+    const std::size_t at = shown.find(mark);
+    if (at != std::string::npos) {
+      shown.replace(at, mark.size(), text);
+    }
+  }
+  const std::string second_end = "Game is Draw.\n" + line_of(Score{1, 1, 0}) + question() + shown +
+                                 "Final score: " + line_of(leaving.final_score);
+  EXPECT_TRUE(ends_with(out, second_end)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PlayOnTest,
+    ::testing::Values(Leaving{"ByQ", "q\n", "", Score{1, 1, 0}},
+                      Leaving{"ByQuitInCapitals", "  QUIT\n", "", Score{1, 1, 0}},
+                      Leaving{"ByEndOfInput", "", "", Score{1, 1, 0}},
+                      Leaving{"AfterALineAskedAgain", "again\nq\n", "ASK\n", Score{1, 1, 0}},
+                      Leaving{"ByEndOfInputMidGame", "\n2\nAnn\n",
+                              "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n"
+                              "Enter X Player Name:Enter O Player Name;\n",
+                              Score{1, 1, 0}},
+                      Leaving{"AfterABadMode", "\nnone\nq\n",
+                              "1. Computer VS Player.\n2. Player VS Player.\nSelect Game Mode.\n"
+                              "Please Select Valid Game Mode.\nSCORE\nASK\n",
+                              Score{1, 1, 0}}),
+    CaseName());
 
 }  // namespace

@@ -22,7 +22,7 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { TEXTS as DIALOGUE } from '../../web/page/game_screen.js';
-import { serve } from './site_server.mjs';
+import { contentNamed, serve } from './site_server.mjs';
 import { withErrorWatcher } from './webdriver_tab.mjs';
 import {
   ANN_WINS, POLICY_REFUSED, WAIT_MS, drawing, enter, launch, poll, reportRefusals, screen, startTwoPlayers, waitFor, waitForLast,
@@ -104,9 +104,12 @@ const PHONE = {
 // page's requests, it notes every one but the page's own. It watches and
 // holds none: Puppeteer's holding of requests now and then never lets one
 // go (its issue 4208), which in CI kept the site's page from its worker. A
-// function given as prepare runs in the page before its own scripts.
+// function given as prepare runs in the page before its own scripts. It
+// opens url, and is done once the page's event until has come (where the
+// browser tells it; WebDriver waits for the page's load).
 // Returns the tab and the list of the requests noted.
-async function openPage(width = 1024, height = 768, phone = null, prepare = null, watching = false) {
+async function openPage(width = 1024, height = 768, phone = null, prepare = null, watching = false,
+  { url = pageUrl, until = 'load' } = {}) {
   const tab = await browser.newPage();
   if (phone) {
     await tab.emulate(phone);
@@ -137,7 +140,7 @@ async function openPage(width = 1024, height = 768, phone = null, prepare = null
   if (prepare) {
     await tab.evaluateOnNewDocument(prepare);
   }
-  await tab.goto(pageUrl);
+  await tab.goto(url, { waitUntil: until });
   return { tab, foreign };
 }
 
@@ -266,7 +269,37 @@ async function tapAt(tab, line, column, { touch = false, count = 1, quick = fals
   lastTapDone = Date.now();
 }
 
-// Waits for the screen given, then a little longer, and checks that it
+// Taps the point given of the page twice, as a double tap does, the second
+// tap as soon as the page is ready for it after the first has been
+// answered: once the game has read at its next prompt (when is
+// 'prompt read'), or once the menu is shown ('menu shown'). Fails unless
+// the two came within a double tap's 400 ms.
+async function doubleTap(tab, point, when) {
+  const apart = await tab.evaluate(({ x, y }, ready, prompt) => new Promise((resolve) => {
+    const tap = () => document.elementFromPoint(x, y).dispatchEvent(new MouseEvent('click',
+      { clientX: x, clientY: y, detail: 1, bubbles: true, cancelable: true }));
+    const log = document.getElementById('log');
+    const prompts = () => Array.from(log.children).filter((line) => line.textContent === prompt).length;
+    const before = prompts();
+    const isReady = () => (ready === 'prompt read' ? prompts() > before
+      : document.getElementById('screen').textContent.includes('Select Game Mode.') &&
+        !document.getElementById('screen').textContent.includes('Won The Game'));
+    const first = performance.now();
+    const observer = new MutationObserver(() => {
+      if (isReady()) {
+        observer.disconnect();
+        const second = performance.now();
+        tap();
+        resolve(second - first);
+      }
+    });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    tap();
+  }), point, when, PROMPT);
+  assert.ok(apart < 400, `the second tap came ${apart.toFixed(0)} ms after the first: no double tap`);
+}
+
+// Waits for the screen given, then a little longer, and checks that it// Waits for the screen given, then a little longer, and checks that it
 // still shows it: nothing came late.
 async function stillShows(tab, expected) {
   await waitForScreen(tab, expected);
@@ -708,6 +741,90 @@ test('the page asks for nothing but its own files, at its opening and during a g
     assert.deepEqual(foreign, []);
   });
 
+// Why a case runs on the site alone: the one-file page has no file to hold
+// back.
+const SITE_ONLY = SITE ? false : 'the one-file page has no file of its own to hold back';
+
+// How long the host holds the page's module and the game's worker's
+// script back, in milliseconds: as a slow network does, and long enough
+// for a whole game to be typed before either has come, in every browser.
+const HELD_MS = 3000;
+
+// Resolves to a host of the site that holds its page's module and its
+// game's worker's script back (HELD_MS each), as a slow network does, and
+// the tab of a fresh page opened on it (as the phone given, if any),
+// which the test has before either has come: the page's start has run,
+// its menu painted, and the game has not drawn. close() closes the host.
+async function openHeldSite(phone = null) {
+  const held = Object.fromEntries([['page', '.js'], ['game-worker', '.js']]
+    .map(([base, extension]) => [contentNamed(pagePath, base, extension), HELD_MS]));
+  const host = await serve(pagePath, { held, changePage: WEBDRIVER ? withErrorWatcher : null });
+  try {
+    const { tab } = await openPage(1024, 768, phone, null, false, { url: host.url, until: 'domcontentloaded' });
+    await tab.waitForFunction(() => document.activeElement?.id === 'entry', { timeout: WAIT_MS });
+    return { tab, close: () => host.close() };
+  } catch (error) {
+    await host.close();
+    throw error;
+  }
+}
+
+// Resolves to true once the page has started: its module has drawn the
+// game's screen, with its cursor, and a frame and a task have passed.
+function started(tab) {
+  return tab.evaluate(() => new Promise((resolve) => {
+    const check = () => {
+      if (document.querySelector('#screen .cursor') === null) {
+        setTimeout(check, 20);
+        return;
+      }
+      requestAnimationFrame(() => setTimeout(() => resolve(true), 0));
+    };
+    check();
+  }));
+}
+
+describe('the site with its page\'s module and its worker held back', { skip: SITE_ONLY || UNTIMED }, () => {
+  // A click below the menu, where a click only gives the game the
+  // keyboard, or a tap there on a phone, as the page arrives; then a whole
+  // two-player game typed at once, line by line.
+  for (const [how, phone] of [['a click', null], ['a tap', PHONE]]) {
+    test(`${how} below the menu as the page arrives keeps the keys with the game: a whole game typed at once ` +
+      'plays to its win', { skip: phone ? PHONE_ONLY : false }, async () => {
+      const { tab, close } = await openHeldSite(phone);
+      try {
+        const { x, y } = await tab.evaluate(() => {
+          const { left, top, height } = document.querySelector('#screen > div').getBoundingClientRect();
+          return { x: left + 30, y: top + 7.5 * height };
+        });
+        await (phone ? tab.touchscreen.tap(x, y) : tab.mouse.click(x, y));
+        for (const line of ['2', 'Ann', 'Bob', ...ANN_WINS.map(({ move }) => move)]) {
+          await enter(tab, line);
+        }
+        assert.equal(await tab.evaluate(() => document.querySelector('#screen .cursor') !== null), false,
+          'the page had started before the game was typed');
+        assert.equal(await focused(tab), 'entry', 'the click left the keyboard elsewhere');
+        await waitForScreen(tab, [...drawing(ANN_WINS_BOARDS[5]), 'AnnWon The Game.', AGAIN]);
+      } finally {
+        await close();
+      }
+    });
+  }
+
+  test('a Tab pressed as the page arrives keeps the keyboard on the level\'s control once the page has started',
+    async () => {
+      const { tab, close } = await openHeldSite();
+      try {
+        await tab.keyboard.press('Tab');
+        assert.equal(await focused(tab), 'easy');
+        assert.ok(await started(tab));
+        assert.equal(await focused(tab), 'easy', 'the page\'s start took the keyboard from the level');
+      } finally {
+        await close();
+      }
+    });
+});
+
 // The rest play the one-file page alone: the site runs the same script.
 describe('the one-file page', { skip: PAGE_ONLY }, () => {
   test('its policy refuses an inline script that the build did not make, and the page plays on', async () => {
@@ -913,6 +1030,40 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
         }
       });
 
+    test('a window whose width alone changes, then its height alone, rewraps the game: a long line wraps at the ' +
+      'columns that fit, and the prompt\'s row stays in view', async () => {
+      const { tab } = await openPage(1024, 768);
+      await waitForScreen(tab, MENU);
+      await enter(tab, '2');
+      await waitForLast(tab, DIALOGUE.xName);
+      let name = '';
+      for (const [width, height, more] of [[700, 768, 70], [700, 160, 10]]) {
+        await tab.setViewport({ width, height });
+        // The page has taken the window's new size once its screen fits it.
+        await poll(() => tab.evaluate(() => document.getElementById('screen').clientHeight), Boolean);
+        name += 'n'.repeat(more);
+        await tab.keyboard.type('n'.repeat(more));
+        const columns = await tab.evaluate(() => {
+          const screen = document.getElementById('screen');
+          const probe = Object.assign(document.createElement('span'), { className: 'probe', textContent: '0'.repeat(10) });
+          screen.append(probe);
+          const { width: ten } = probe.getBoundingClientRect();
+          probe.remove();
+          return Math.floor(screen.clientWidth / (ten / 10));
+        });
+        const line = `${DIALOGUE.xName}${name}`;
+        const wrapped = Array.from({ length: Math.ceil(line.length / columns) },
+          (_, row) => line.slice(row * columns, (row + 1) * columns));
+        await waitForLast(tab, wrapped);
+        const inView = await tab.evaluate(() => {
+          const { top, bottom } = document.querySelector('#screen .cursor').getBoundingClientRect();
+          const screen = document.getElementById('screen').getBoundingClientRect();
+          return top >= screen.top && bottom <= Math.min(screen.bottom, window.innerHeight);
+        });
+        assert.ok(inView, `the prompt's row is out of view in a window ${width} by ${height}`);
+      }
+    });
+
     test('no accessibility rule broken at the menu or during a game', async () => {
       const { tab } = await openPage();
       await waitForScreen(tab, MENU);
@@ -926,6 +1077,25 @@ describe('the one-file page', { skip: PAGE_ONLY }, () => {
     test('clicks play the menu, the board\'s cells and the next game as typing would', async () => {
       const { tab } = await openPage();
       await playByTaps(tab, false);
+    });
+
+    test('a double tap answers once: on a cell, where the game then asks for the next, and on the next game\'s ' +
+      'menu line, where a tap at a game\'s end has started it', async () => {
+      const { tab } = await openPage();
+      await toFirstMove(tab);
+      await enter(tab, '1');
+      await waitForScreen(tab, pass(ANN_WINS_BOARDS[1], "Bob's Turn."));
+      // Bob's cell 4, the second tap once Ann's prompt is read.
+      await doubleTap(tab, await pointAt(tab, ...CELL_AT[4]), 'prompt read');
+      await stillShows(tab, pass(ANN_WINS_BOARDS[2], "Ann's Turn."));
+      for (const move of '253') {
+        await enter(tab, move);
+      }
+      await waitForLast(tab, ['AnnWon The Game.', AGAIN]);
+      // At the end, where the next game's menu will show its second line,
+      // the second tap once that menu is shown.
+      await doubleTap(tab, await pointAt(tab, 1, 5), 'menu shown');
+      await stillShows(tab, MENU);
     });
   });
 

@@ -9,13 +9,13 @@ function madeByKeys(event, apart) {
   return event.detail === 0 && apart.contains(event.target);
 }
 
-// Gives the entry field the keyboard focus from the page's first frame,
-// where nothing has it, and whenever the page is touched or clicked
-// anywhere, which on a phone opens its soft keyboard, but by a click that
-// keys made on the element apart, whose control keeps a choice made with
-// its keys; the screen's text can still be selected. On a touch screen the
-// hint says so until the first key.
-export function takeKeyboard(entry, hint, apart) {
+// Gives the entry field the keyboard whenever the page is touched or
+// clicked anywhere, from the page's first paint on, so that keys typed
+// after it reach the game, and on a phone its soft keyboard stays open;
+// but not for a click that keys made on the element apart, whose control
+// keeps a choice made with its keys. The screen's text can still be
+// selected.
+export function followPointer(entry, apart) {
   const focus = () => entry.focus();
   document.addEventListener('pointerdown', focus);
   document.addEventListener('click', (event) => {
@@ -23,6 +23,12 @@ export function takeKeyboard(entry, hint, apart) {
       focus();
     }
   });
+}
+
+// Gives the entry field the keyboard focus at the page module's first
+// frame, where nothing has it; on a touch screen the hint says that a tap
+// brings up the keyboard until the first key.
+export function takeKeyboard(entry, hint) {
   hint.hidden = !window.matchMedia('(pointer: coarse)').matches;
   const hide = () => {
     hint.hidden = true;

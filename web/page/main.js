@@ -42,5 +42,5 @@ export function openPlay(games, played, kept) {
   readEntry(field, play);
   kept.stop();
   readTaps(view, play, bar, kept.taps);
-  takeKeyboard(field, document.getElementById('hint'), bar);
+  takeKeyboard(field, document.getElementById('hint'));
 }

@@ -10,7 +10,7 @@ import { games, played } from './first_game.js';
 import PAGE_MODULE from 'tictactoe:page-module';
 import { LevelChoice, pageStorage } from './level_choice.js';
 import { StartFailure, failureLine } from './start_failure.js';
-import { focusWhereFree, keepKeyboard } from './keyboard.js';
+import { focusWhereFree, followPointer, keepKeyboard } from './keyboard.js';
 
 // Resolves once the browser has drawn a frame and had a turn after it.
 function frameDrawn() {
@@ -64,10 +64,12 @@ async function start() {
 
 // The computer's level, chosen on the page's control, which the page's
 // storage keeps: checked before the page's first screen is drawn, and
-// given to the games. A click on the control leaves the keyboard with the
-// game's entry field, from the start, which gives that field the keyboard
-// at once, so that keys typed before the first frame reach the game.
+// given to the games. A click or a tap anywhere, on the control too,
+// leaves the keyboard with the game's entry field, from the start, which
+// gives that field the keyboard at once, so that keys typed before the
+// first frame, and before the page's module has come, reach the game.
 new LevelChoice(document.querySelectorAll('#level input'), pageStorage(), (level) => games.choose(level));
+followPointer(document.getElementById('entry'), document.getElementById('bar'));
 keepKeyboard(document.getElementById('entry'), document.getElementById('bar'));
 focusWhereFree(document.getElementById('entry'));
 start();

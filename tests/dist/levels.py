@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Plays, through a pipe, games against the computer with the game's
-commands, and fails unless each plays at its level: those of a desktop
-entry of the game, its Exec (the game's default level, easy) and each of
-its actions, easy, medium and impossible; or a command given with the
-level it must play at, such as a Windows shortcut's.
+"""Plays, through a pipe, games in a row against the computer with the
+game's commands, and fails unless each plays them at its level: those of
+a desktop entry of the game, its Exec (the game's default level, easy)
+and each of its actions, easy, medium and impossible, each of which must
+play games in a row (--play-on); or a command given with the level it
+must play at, such as a Windows shortcut's.
 
 X plays at random, but where it can win, block O's win or make a fork
 (two threats at once), it does, reading each board at its prompt. The
@@ -40,6 +41,10 @@ GAMES = BATCHES * GAMES_PER_BATCH
 # The longest wait for the game's next prompt or its end, in seconds.
 WAIT_SECONDS = 30
 PROMPT = "Select Your Position (1 - 9):"
+# The end of a game in a row: its result, the score and the question.
+SCORE = r"X (\d+) (?:\u00b7|\|) Draws \d+ (?:\u00b7|\|) O \d+\n"
+ASKED = re.compile(r"( Won The Game!|Computer Won The Game\.|Game is Draw\.)\n"
+                   + SCORE + r"Press Enter to play again;.*\n$")
 LINES = [(0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8), (2, 4, 6)]
 ROW = re.compile(r"^   (.)  \|   (.)  \|   (.)$", re.MULTILINE)
 
@@ -84,11 +89,11 @@ def x_move(cells):
     return random.choice([cell for cell in range(9) if cells[cell] == " "])
 
 
-def output_until_prompt(game):
-    """Returns what the game writes next, up to its next position prompt or
-    its end, CR LF line ends as LF."""
+def output_until_asked(game):
+    """Returns what the game writes next, up to its next position prompt,
+    the question after a game, or its end, CR LF line ends as LF."""
     out = ""
-    while not out.endswith(PROMPT):
+    while not out.endswith(PROMPT) and not ASKED.search(out):
         ready, _, _ = select.select([game.stdout], [], [], WAIT_SECONDS)
         chunk = os.read(game.stdout.fileno(), 4096) if ready else None
         if not chunk:
@@ -111,34 +116,45 @@ def unblocked_threats(drawn):
     return unblocked
 
 
-def play(command):
-    """Plays one game with command against the computer, X as x_move
-    chooses at each prompt. Returns whether X won and how many threats of
-    X's the computer left unblocked."""
-    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as game:
-        game.stdin.write(b"1\nAnn\n")
+def play(game, first):
+    """Plays the next game of the games in a row that game plays, against
+    the computer, X as x_move chooses at each prompt: after Enter, unless it
+    is the first. Returns whether X won and how many threats of X's the
+    computer left unblocked."""
+    game.stdin.write(b"1\nAnn\n" if first else b"\n1\nAnn\n")
+    game.stdin.flush()
+    out = output_until_asked(game)
+    while out.endswith(PROMPT):
+        game.stdin.write(f"{x_move(boards(out)[-1]) + 1}\n".encode())
         game.stdin.flush()
-        out = output_until_prompt(game)
-        while out.endswith(PROMPT):
-            game.stdin.write(f"{x_move(boards(out)[-1]) + 1}\n".encode())
-            game.stdin.flush()
-            out += output_until_prompt(game)
-        game.stdin.close()
-        game.wait(WAIT_SECONDS)
-    if not re.search(r"( Won The Game!|Computer Won The Game\.|Game is Draw\.)\n$", out):
-        raise AssertionError(f"{shlex.join(command)} did not end a game: {out[-300:]!r}")
-    return out.endswith(" Won The Game!\n"), unblocked_threats(boards(out))
+        out += output_until_asked(game)
+    if not ASKED.search(out):
+        raise AssertionError("the game did not end with its score and the question: "
+                             f"{out[-300:]!r}")
+    return " Won The Game!\n" in out, unblocked_threats(boards(out))
 
 
 def games_played(command):
-    """Returns the results of command's games (see play): a batch in each of
-    BATCHES seconds of the clock, each batch waiting for a second after the
-    last batch's first."""
+    """Returns the results of the games (see play) that command plays in a
+    row: a batch in each of BATCHES seconds of the clock, each batch
+    waiting for a second after the last batch's first; then leaves, and
+    fails unless the game exits 0 with the final score of X's wins."""
     results = []
-    for _ in range(BATCHES):
-        second = int(time.time())
-        results += [play(command) for _ in range(GAMES_PER_BATCH)]
-        time.sleep(max(0.0, second + 1 - time.time()))
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as game:
+        for _ in range(BATCHES):
+            second = int(time.time())
+            for _ in range(GAMES_PER_BATCH):
+                results.append(play(game, not results))
+            time.sleep(max(0.0, second + 1 - time.time()))
+        game.stdin.write(b"q\n")
+        game.stdin.close()
+        out = game.stdout.read().decode().replace("\r\n", "\n")
+        status = game.wait(WAIT_SECONDS)
+    wins = sum(won for won, _ in results)
+    final = re.fullmatch("Final score: " + SCORE, out)
+    if status != 0 or final is None or int(final[1]) != wins:
+        raise AssertionError(f"{shlex.join(command)} left with status {status} and {out!r}, "
+                             f"not the final score of X's {wins} wins")
     return results
 
 
@@ -171,6 +187,9 @@ def commands(entry, root, runner):
         if any("%" in word for word in words) or not words[0].startswith("/"):
             raise AssertionError(f"{what}: {line} must name the game by its path, "
                                  "with no field codes")
+        if "--play-on" not in words:
+            raise AssertionError(f"{what}: {line} must play games in a row, "
+                                 "keeping the window open")
         result.append((what, level, runner + [root + words[0]] + words[1:]))
     return result
 

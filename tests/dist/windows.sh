@@ -107,7 +107,7 @@ check_msi_tables() {
   for level in "${levels[@]}"; do
     row=$(msi_table Shortcut | awk -F '\t' -v entry="$name ($level)" '$3 == entry')
     if [ "$(cut -f 2,5,6,9,12 <<< "$row")" != \
-      "GameMenu	[System64Folder]cmd.exe	/k $name.exe --computer $level	$name.ico	INSTALLDIR" ]; then
+      "GameMenu	[INSTALLDIR]$name.exe	--play-on --computer $level	$name.ico	INSTALLDIR" ]; then
       fail "the MSI's Shortcut table has no entry $name ($level) that starts the game at that level" "$row"
     fi
   done
@@ -148,25 +148,27 @@ shortcut_part() {
   python3 "$SOURCE_DIR/tests/dist/shortcut.py" "$1" | sed -n "s/^$2: //p"
 }
 
-# Each level's entry in the game's folder of the Start menu starts a
-# command prompt in the game's folder with the game's icon, and the
-# prompt's command, run to its end (/c in place of /k), plays at that
-# level (levels.py).
+# Each level's entry in the game's folder of the Start menu starts the
+# installed game itself, in its folder, with the game's icon, playing games
+# in a row; run as the entry runs it, it plays them at that level
+# (levels.py).
 check_msi_start_menu() {
   need python3
-  local level shortcut arguments folder
+  local level shortcut arguments folder target
   for level in "${levels[@]}"; do
     shortcut=$(start_menu_entries | grep -F "/Programs/$name/$name ($level).lnk") ||
       fail "the MSI made no Start-menu entry $name/$name ($level)" "$(start_menu_entries)"
     python3 "$SOURCE_DIR/tests/dist/shortcut.py" "$shortcut"
     arguments=$(shortcut_part "$shortcut" arguments)
-    if [[ "$(shortcut_part "$shortcut" target)" != *'\cmd.exe' ]] || [[ "$arguments" != "/k "* ]]; then
-      fail "$shortcut starts no command prompt that stays open"
+    target=$("$wine" winepath -u "$(shortcut_part "$shortcut" target)" | tr -d '\r')
+    if [ "$(realpath "$target")" != "$(realpath "$installed/$name.exe")" ] ||
+      [ "$arguments" != "--play-on --computer $level" ]; then
+      fail "$shortcut does not start the installed game playing games in a row at $level"
     fi
     windows_icon "$("$wine" winepath -u "$(shortcut_part "$shortcut" icon)" | tr -d '\r')"
     folder=$("$wine" winepath -u "$(shortcut_part "$shortcut" 'working folder')" | tr -d '\r')
-    read -ra arguments <<< "${arguments#/k }"
-    (cd "$folder" && python3 "$SOURCE_DIR/tests/dist/levels.py" command "$level" -- "$wine" cmd /c "${arguments[@]}") ||
+    read -ra arguments <<< "$arguments"
+    (cd "$folder" && python3 "$SOURCE_DIR/tests/dist/levels.py" command "$level" -- "$wine" "$target" "${arguments[@]}") ||
       fail "the entry $name ($level) does not play at its level"
   done
 }

@@ -37,19 +37,22 @@ def drawing_lines(cells):
 
 class ScreenTest(unittest.TestCase):
     def setUp(self):
-        self.server = ["tmux", "-L", f"tictactoe-screen-test-{os.getpid()}-{next(SERVERS)}", "-f", "/dev/null"]
+        socket = f"tictactoe-screen-test-{os.getpid()}-{next(SERVERS)}"
+        self.server = ["tmux", "-L", socket, "-f", "/dev/null"]
         variables = [option for name, value in ENVIRONMENT.items()
                      for option in ("-e", f"{name}={value}")]
         # The game runs under sh, named here: tmux would otherwise take the
         # shell from SHELL or from the user's entry, which for a build user
         # such as nobody is nologin, and the window would close at once.
         self.tmux("new-session", "-d", "-s", SESSION, "-x", "80", "-y", "40", *variables,
-             "/bin/sh", "-c", shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
-        self.addCleanup(subprocess.run, [*self.server, "kill-server"], capture_output=True, check=False)
+                  "/bin/sh", "-c", shlex.join(COMMAND) + "; echo EXIT=$?; sleep 30")
+        self.addCleanup(subprocess.run, [*self.server, "kill-server"], capture_output=True,
+                        check=False)
 
     def tmux(self, *args):
         """Runs tmux on the test's server with args; returns what it wrote."""
-        return subprocess.run([*self.server, *args], capture_output=True, text=True, check=True).stdout
+        return subprocess.run([*self.server, *args], capture_output=True, text=True,
+                              check=True).stdout
 
     def screen(self, window=SESSION):
         """Returns the lines on the screen, without the empty ones at the end."""
@@ -90,8 +93,8 @@ class ScreenTest(unittest.TestCase):
         # starts it in a terminal's window, in a locale that is not UTF-8.
         variables = [option for name, value in {**ENVIRONMENT, "LC_ALL": "C"}.items()
                      for option in ("-e", f"{name}={value}")]
-        pid = int(self.tmux("new-window", "-d", "-n", "menu", "-P", "-F", "#{pane_pid}", *variables,
-                       *COMMAND, "--play-on"))
+        pid = int(self.tmux("new-window", "-d", "-n", "menu", "-P", "-F", "#{pane_pid}",
+                            *variables, *COMMAND, "--play-on"))
         window = f"{SESSION}:menu"
         self.wait_for("Select Game Mode.", window=window)
         self.type("2", window)
@@ -100,11 +103,12 @@ class ScreenTest(unittest.TestCase):
         screen = self.wait_for("Press Enter to play again;", window=window)
         self.assertEqual(screen[-3], "AnnWon The Game.")
         # A Windows console shows the code page that Wine gives it.
-        self.assertRegex(screen[-2], "^X 1 [|] Draws 0 [|] O 0$" if not COMMAND[-1].endswith(".exe")
-                         else "^X 1 (\u00b7|[|]) Draws 0 (\u00b7|[|]) O 0$")
+        dot = "[|]" if not COMMAND[-1].endswith(".exe") else "(\u00b7|[|])"
+        self.assertRegex(screen[-2], f"^X 1 {dot} Draws 0 {dot} O 0$")
         self.type("", window)
         self.wait_for("Select Game Mode.", window=window)
-        self.assertEqual(self.screen(window)[0], "1. Computer VS Player.", "the screen was not cleared")
+        self.assertEqual(self.screen(window)[0], "1. Computer VS Player.",
+                         "the screen was not cleared")
         self.type("2", window)
         self.wait_for("Enter X Player Name:", window=window)
         self.type("Ann Bob 1 4 2 5 3", window)
@@ -113,7 +117,8 @@ class ScreenTest(unittest.TestCase):
         deadline = time.monotonic() + 1
         while time.monotonic() < deadline and process_group_runs(pid):
             time.sleep(0.02)
-        self.assertFalse(process_group_runs(pid), "the game runs on a second after its window closed")
+        self.assertFalse(process_group_runs(pid),
+                         "the game runs on a second after its window closed")
 
 
 def process_group_runs(leader):

@@ -232,7 +232,8 @@ class PlayOnAtTerminal(unittest.TestCase):
     def test_a_closed_window_ends_the_game_within_a_second(self):
         # Where it waits: after a game, at a name, at a position.
         steps, ending = top_row_win(CLEAR)
-        for waiting in [steps + [(ending + X_WON + AGAIN, "")], NAMES[:1] + [("Enter X Player Name:", "")],
+        for waiting in [steps + [(ending + X_WON + AGAIN, "")],
+                        NAMES[:1] + [("Enter X Player Name:", "")],
                         steps[:4] + [(steps[4][0], "")]]:
             with self.subTest(waiting=waiting[-1][0][-30:]):
                 terminal = Terminal(self, arguments=["--play-on"])
@@ -240,7 +241,8 @@ class PlayOnAtTerminal(unittest.TestCase):
                     terminal.read_until(shown)
                     terminal.type(typed)
                 status = terminal.hang_up(1)
-                self.assertIsNotNone(status, "the game still runs a second after its terminal closed")
+                self.assertIsNotNone(status,
+                                     "the game still runs a second after its terminal closed")
 
 
 if __name__ == "__main__":

@@ -241,7 +241,8 @@ class CommandLine(unittest.TestCase):
     def test_help_and_version_write_what_they_name(self):
         status, usage, errors = self.run_with("--help")
         self.assertEqual((status, errors), (0, ""))
-        self.assertTrue(usage.startswith("Usage: tictactoe [--play-on] [--computer LEVEL]\n"), usage)
+        self.assertTrue(usage.startswith("Usage: tictactoe [--play-on] [--computer LEVEL]\n"),
+                        usage)
         self.assertIn("--computer LEVEL  how the computer plays", usage)
         self.assertIn("Ctrl-D", usage)
         self.assertIn("Ctrl-Z", usage)
@@ -314,7 +315,8 @@ class PlayOn(unittest.TestCase):
         # character set: UTF-8 gets the score's middle dot, any other ASCII.
         # The web's terminal, and a Windows console, choose for themselves.
         locales = [({"LC_ALL": "C"}, " | "), ({"LANG": "C.UTF-8"}, " \u00b7 "),
-                   ({"LC_ALL": "", "LC_CTYPE": "en_US.UTF-8", "LANG": "C"}, " \u00b7 "), ({}, " | ")]
+                   ({"LC_ALL": "", "LC_CTYPE": "en_US.UTF-8", "LANG": "C"}, " \u00b7 "),
+                   ({}, " | ")]
         if under_node() or windows:
             locales = [({}, None)]
         leaving = [("q\n", ""), ("", ""), ("\n1\n", MENU + "Enter Your Name:\n")]

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -161,14 +160,13 @@ TEST_F(CommandLineTest, NoArgumentsAtAllPlayTheGame) {
 }
 
 // --play-on, before or after the level, plays games in a row at that
-// level: "3" typed at the menu, then the end of input, ends them.
-TEST_F(CommandLineTest, PlayOnPlaysGamesInARowAtTheLevelGiven) {
-  const std::vector<std::pair<std::vector<const char*>, ComputerLevel>> lines = {
-      {{"--play-on"}, ComputerLevel::easy},
-      {{"--play-on", "--computer", "impossible"}, ComputerLevel::impossible},
-      {{"--computer=medium", "--play-on"}, ComputerLevel::medium}};
-  for (const auto& [arguments, level] : lines) {
-    SCOPED_TRACE(arguments.back());
+// level: "3" typed at the menu, then the end of input, ends them with the
+// final score.
+class PlayOnTest : public CommandLineTest {
+ protected:
+  // Runs the program with arguments and checks that it played the games in
+  // a row at level.
+  void expect_games_in_a_row(const std::vector<const char*>& arguments, ComputerLevel level) {
     computer_level = ComputerLevel::easy;
     clear_output();
     type("3\n");
@@ -179,6 +177,12 @@ TEST_F(CommandLineTest, PlayOnPlaysGamesInARowAtTheLevelGiven) {
     EXPECT_NE(out.find("\nFinal score: X 0 "), std::string::npos) << out;
     EXPECT_EQ(computer_level, level);
   }
+};
+
+TEST_F(PlayOnTest, PlaysGamesInARowAtTheLevelGiven) {
+  expect_games_in_a_row({"--play-on"}, ComputerLevel::easy);
+  expect_games_in_a_row({"--play-on", "--computer", "impossible"}, ComputerLevel::impossible);
+  expect_games_in_a_row({"--computer=medium", "--play-on"}, ComputerLevel::medium);
 }
 
 // The usage or the version that cannot be written: status 1 and the line

@@ -1,7 +1,8 @@
 // Runs the program once per input, as a user runs it: the input is all that
 // standard input delivers, from the mode entry at the menu through the
-// chosen game. Afterwards the board and the last words written must agree
-// with the rules. The clock that the computer's draw reads stands still at
+// chosen game, or through games in a row (--play-on) for half of the
+// inputs. Afterwards the board and the last words written must agree with
+// the rules, and games in a row must have ended with their final score. The clock that the computer's draw reads stands still at
 // a second made from the input's bytes, and the computer's level is chosen
 // by them too, so an input plays the same game at the same level each time
 // it is run: a failure found in a game against the computer replays from
@@ -79,6 +80,23 @@ ComputerLevel level_of(std::time_t second) {
   return kLevels.at(static_cast<std::uint32_t>(second) % kLevels.size());
 }
 
+// Returns true when the input's hash has the program play games in a row,
+// for half of the hashes, apart from the bits that choose the level.
+bool plays_on(std::time_t second) { return (static_cast<std::uint32_t>(second) >> 16U & 1U) != 0; }
+
+// Checks the board and the last words after games in a row have ended: the
+// board as play leaves it, and the final score on the last line.
+void check_games_in_a_row(const std::string& tail) {
+  const int crosses = count_board('X');
+  const int noughts = count_board('O');
+  require(crosses + noughts + count_board(' ') == 9);
+  require(crosses == noughts || crosses == noughts + 1);
+  const std::size_t last_line = tail.rfind('\n', tail.size() - 2);
+  const std::string final_score = "Final score: X ";
+  require(tail.compare(last_line == std::string::npos ? 0 : last_line + 1, final_score.size(), final_score) == 0);
+  require(ends_with(tail, "\n"));
+}
+
 // Checks the board and the last words after the menu has returned.
 void check_end(const std::string& tail) {
   if (ends_with(tail, "Please Select Valid Game Mode.\n")) {
@@ -116,9 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::streambuf* saved_in = std::cin.rdbuf(input.rdbuf());
   std::streambuf* saved_out = std::cout.rdbuf(&output);
   std::cin.clear();
-  play_from_menu();
+  const bool in_a_row = plays_on(second);
+  if (in_a_row) {
+    play_on_from_menu();
+  } else {
+    play_from_menu();
+  }
   std::cin.rdbuf(saved_in);
   std::cout.rdbuf(saved_out);
-  check_end(output.tail());
+  if (in_a_row) {
+    check_games_in_a_row(output.tail());
+  } else {
+    check_end(output.tail());
+  }
   return 0;
 }

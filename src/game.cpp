@@ -81,7 +81,7 @@ bool after_the_game() {
 // false for q (with anything after it) or the end of input. Any other line
 // is asked again.
 bool play_again() {
-  const std::string ask = "Press Enter to play again; to leave, type q and Enter, or press " +
+  const std::string ask = "Press Enter to play again; to leave, type q and Enter, or " +
                           std::string(end_of_input_keys()) + ".";
   for (;;) {
     write_line(ask);

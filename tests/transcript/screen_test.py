@@ -101,10 +101,12 @@ class ScreenTest(unittest.TestCase):
         self.wait_for("Enter X Player Name:", window=window)
         self.type("Ann Bob 1 4 2 5 3", window)
         screen = self.wait_for("Press Enter to play again;", window=window)
-        self.assertEqual(screen[-3], "AnnWon The Game.")
-        # A Windows console shows the code page that Wine gives it.
-        dot = "[|]" if not COMMAND[-1].endswith(".exe") else "(\u00b7|[|])"
-        self.assertRegex(screen[-2], f"^X 1 {dot} Draws 0 {dot} O 0$")
+        result = screen.index("AnnWon The Game.")
+        self.assertTrue(screen[result + 2].startswith("Press Enter to play again;"), screen)
+        # A Windows console shows the code page that Wine gives it, and the
+        # web build's console under node takes UTF-8 as the page's does.
+        dot = "[|]" if not COMMAND[-1].endswith((".exe", ".js")) else "(\u00b7|[|])"
+        self.assertRegex(screen[result + 1], f"^X 1 {dot} Draws 0 {dot} O 0$")
         self.type("", window)
         self.wait_for("Select Game Mode.", window=window)
         self.assertEqual(self.screen(window)[0], "1. Computer VS Player.",
@@ -114,20 +116,26 @@ class ScreenTest(unittest.TestCase):
         self.type("Ann Bob 1 4 2 5 3", window)
         self.wait_for("X 2 ", window=window)
         self.tmux("kill-window", "-t", window)
-        deadline = time.monotonic() + 1
-        while time.monotonic() < deadline and process_group_runs(pid):
-            time.sleep(0.02)
-        self.assertFalse(process_group_runs(pid),
-                         "the game runs on a second after its window closed")
+        self.assertTrue(ended(lambda: os.kill(pid, 0), 1),
+                        "the game runs on a second after its window closed")
+        # Under Wine, the console's own process (conhost.exe) ends about
+        # two seconds after it.
+        seconds = 4 if COMMAND[-1].endswith(".exe") else 1
+        self.assertTrue(ended(lambda: os.killpg(pid, 0), seconds),
+                        "a process of the game's runs on after its window closed")
 
 
-def process_group_runs(leader):
-    """Returns true while any process of the group that leader leads runs."""
-    try:
-        os.killpg(leader, 0)
-    except ProcessLookupError:
-        return False
-    return True
+def ended(signal_zero, seconds):
+    """Returns true once signal_zero, which sends the signal 0 to a process
+    or a group, finds none, within seconds; false when one still runs."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            signal_zero()
+        except ProcessLookupError:
+            return True
+        time.sleep(0.02)
+    return False
 
 
 if __name__ == "__main__":

@@ -214,7 +214,7 @@ class ComputerGameAtTerminal(unittest.TestCase):
 
 
 # The line that asks after each game, and the score after Ann's win.
-AGAIN = "Press Enter to play again; to leave, type q and Enter, or press Ctrl-D.\n"
+AGAIN = "Press Enter to play again; to leave, type q and Enter, or Ctrl-D.\n"
 X_WON = "X 1 \u00b7 Draws 0 \u00b7 O 0\n"
 
 

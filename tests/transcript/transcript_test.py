@@ -291,7 +291,7 @@ class CommandLine(unittest.TestCase):
 ANN_WINS = "2\nAnn\nBob\n1\n4\n2\n5\n3\n"
 DRAWN = "2\nAnn\nBob\n1\n2\n3\n5\n4\n6\n8\n7\n9\n"
 # The line that asks after each game, with the keys that end the input.
-AGAIN = "Press Enter to play again; to leave, type q and Enter, or press {}.\n"
+AGAIN = "Press Enter to play again; to leave, type q and Enter, or {}.\n"
 
 
 class PlayOn(unittest.TestCase):

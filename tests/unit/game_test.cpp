@@ -268,7 +268,7 @@ class PlayOnTest : public GameTest, public ::testing::WithParamInterface<Leaving
 
   // The question after each game.
   static std::string question() {
-    return "Press Enter to play again; to leave, type q and Enter, or press " +
+    return "Press Enter to play again; to leave, type q and Enter, or " +
            std::string(end_of_input_keys()) + ".\n";
   }
 };
@@ -299,6 +299,7 @@ TEST_P(PlayOnTest, ScoresEachGameAndLeavesAsAsked) {
   const std::string second_end = "Game is Draw.\n" + line_of(Score{1, 1, 0}) + question() + shown +
                                  "Final score: " + line_of(leaving.final_score);
   EXPECT_TRUE(ends_with(out, second_end)) << out;
+  EXPECT_LE(question().size(), 81U) << "the question must fit a terminal of 80 columns";
 }
 
 INSTANTIATE_TEST_SUITE_P(

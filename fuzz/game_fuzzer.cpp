@@ -2,11 +2,12 @@
 // standard input delivers, from the mode entry at the menu through the
 // chosen game, or through games in a row (--play-on) for half of the
 // inputs. Afterwards the board and the last words written must agree with
-// the rules, and games in a row must have ended with their final score. The clock that the computer's draw reads stands still at
-// a second made from the input's bytes, and the computer's level is chosen
-// by them too, so an input plays the same game at the same level each time
-// it is run: a failure found in a game against the computer replays from
-// the saved input. At impossible, a game that X wins stops the run.
+// the rules, and games in a row must have ended with their final score.
+// The clock that the computer's draw reads stands still at a second made
+// from the input's bytes, and the computer's level is chosen by them too,
+// so an input plays the same game at the same level each time it is run: a
+// failure found in a game against the computer replays from the saved
+// input. At impossible, a game that X wins stops the run.
 
 #include <array>
 #include <cstddef>
@@ -93,7 +94,8 @@ void check_games_in_a_row(const std::string& tail) {
   require(crosses == noughts || crosses == noughts + 1);
   const std::size_t last_line = tail.rfind('\n', tail.size() - 2);
   const std::string final_score = "Final score: X ";
-  require(tail.compare(last_line == std::string::npos ? 0 : last_line + 1, final_score.size(), final_score) == 0);
+  require(tail.compare(last_line == std::string::npos ? 0 : last_line + 1, final_score.size(),
+                       final_score) == 0);
   require(ends_with(tail, "\n"));
 }
 

@@ -1,7 +1,7 @@
 // Measures how long the one-file page, or the site served on 127.0.0.1,
 // takes in headless Chromium from opening to its menu, against two
-// yardsticks: the page's own floor, the same page with its scripts taken
-// out, which shows what its HTML paints and runs nothing; and a bare
+// yardsticks: the page's own floor, the same page with its scripts made
+// inert, which shows what its HTML paints and runs nothing; and a bare
 // terminal, a page with the page's layout and CSS, xterm.js and its fit
 // addon, and a script that only opens the terminal and writes the menu,
 // with no game and no worker. Each is the median of RUNS openings of each,
@@ -38,10 +38,12 @@ async function makeBarePage(folder) {
 }
 
 // Makes the page's floor in folder from the page at file: the page with
-// every script element taken out. Resolves to its path.
+// every script element made inert (of the type text/plain), so that the
+// browser reads all that the page carries and runs nothing. Resolves to
+// its path.
 function makeFloor(folder, file) {
   const floor = path.join(folder, 'floor.html');
-  fs.writeFileSync(floor, fs.readFileSync(file, 'utf8').replace(/<script\b[^]*?<\/script>\n?/g, ''));
+  fs.writeFileSync(floor, fs.readFileSync(file, 'utf8').replace(/<script\b[^>]*>/g, '<script type="text/plain">'));
   return floor;
 }
 

@@ -4,10 +4,11 @@
 // which the start imports after the first frame, bundled apart, each with
 // the licences of the packages that it holds. The script of the game's
 // worker (web/game_worker/main.js, the game's JavaScript and the terminal
-// that it emulates, xterm.js's headless one) is bundled too, and the
-// one-file page's start holds it. The one-file page holds the game's
-// WebAssembly as well, compressed with gzip, and the page's module's text,
-// and leaves nothing for the browser to fetch. Each page holds the game's
+// that it emulates, xterm.js's headless one) is bundled too. The one-file
+// page holds it, the game's WebAssembly (compressed with gzip, in base64)
+// and the page's module's text, each in an element that the browser reads
+// and does not run, so that no script before the first paint carries
+// them, and leaves nothing for the browser to fetch. Each page holds the game's
 // first screen (first_screen.js), painted from its HTML: the screen that
 // the page then draws into. With --site, it makes the site's page instead:
 // the page's parts marked for the site kept, and beside the page the
@@ -38,9 +39,11 @@ const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
 // module's.
 const WORKER_PACKAGES = ['@xterm/headless', 'get-east-asian-width'];
 const PAGE_PACKAGES = ['get-east-asian-width'];
-// The element of the one-file page that holds the text of the page's
-// module.
+// The elements of the one-file page that hold the text of the page's
+// module, the script of the game's worker and the game's WebAssembly.
 const PAGE_ELEMENT = 'page-module';
+const WORKER_ELEMENT = 'game-worker';
+const WASM_ELEMENT = 'game-wasm';
 // The bench's bare terminal's, which it draws as the page once did.
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
 
@@ -212,11 +215,10 @@ async function main() {
   const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, pageModule) : null;
   const provided = {
     'tictactoe:game-wasm': {
-      contents: `export default ${JSON.stringify(site ? { file: files.wasm }
-        : { gzip: zlib.gzipSync(wasmBytes, { level: 9 }).toString('base64') })};`,
+      contents: `export default ${JSON.stringify(site ? { file: files.wasm } : { element: WASM_ELEMENT })};`,
     },
     'tictactoe:game-worker': {
-      contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { text: worker })};`,
+      contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { element: WORKER_ELEMENT })};`,
     },
     'tictactoe:page-module': {
       contents: `export default ${JSON.stringify(site ? { file: `./${files.page}` } : { element: PAGE_ELEMENT })};`,
@@ -226,6 +228,8 @@ async function main() {
     FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
     IMPORT_MAP: site ? importMap(files.page, pageModule) : '',
     START_JS: await bundle(path.join(WEB, 'page/start.js'), provided),
+    GAME_WORKER_JS: site ? '' : worker,
+    GAME_WASM: site ? '' : zlib.gzipSync(wasmBytes, { level: 9 }).toString('base64'),
     PAGE_MODULE: pageModule,
     REGISTER_SERVICE_WORKER_JS: site ? await bundle(path.join(WEB, 'site/register_service_worker.js')) : '',
   };

@@ -605,7 +605,9 @@ test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kep
   try {
     await waitForScreen(tab, MENU);
     await chooseLevel(tab, 'Impossible');
-    assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+    // A choice made before the page's module has come is kept once it has.
+    assert.deepEqual(await poll(() => levelKept(tab), ([, kept]) => kept === 'impossible'),
+      ['impossible', 'impossible']);
     await tab.waitForFunction(() => document.activeElement.id === 'entry', { timeout: WAIT_MS });
     if (SITE) {
       await tab.goto(pageUrl);
@@ -644,6 +646,8 @@ test('the computer\'s level by the keys alone: Tab from the entry field reaches 
     await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));
     await tab.goto(pageUrl);
     await waitForScreen(tab, MENU);
+    // The level is kept in storage once the page's module has come.
+    assert.ok(await started(tab));
     await tab.waitForFunction(() => document.activeElement.id === 'entry', { timeout: WAIT_MS });
     await tab.keyboard.press('Tab');
     assert.equal(await focused(tab), 'easy');
@@ -810,6 +814,20 @@ describe('the site with its page\'s module and its worker held back', { skip: SI
       }
     });
   }
+
+  test('Impossible chosen on the level\'s control as the page arrives is the computer\'s once the page has started, ' +
+    'and kept', async () => {
+    const { tab, close } = await openHeldSite();
+    try {
+      await chooseLevel(tab, 'Impossible');
+      assert.ok(await started(tab));
+      assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+      await drawImpossible(tab, () => {});
+    } finally {
+      await tab.evaluate(() => localStorage.removeItem('tictactoe.computer'));
+      await close();
+    }
+  });
 
   test('a Tab pressed as the page arrives keeps the keyboard on the level\'s control once the page has started',
     async () => {

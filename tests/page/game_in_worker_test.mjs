@@ -48,14 +48,16 @@ afterEach(() => {
 // Where the WebAssembly is, as the page has it.
 const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 
-// Starts the first of the games of a page, the computer at level; returns
-// the games, the game and its play.
-function firstGame(level = 'easy') {
+// Starts the first of the games of a page, the computer at level, in the
+// worker that the page's start made, which sent messages before; returns
+// the games, the game, its play and its worker.
+function firstGame(level = 'easy', messages = []) {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
+  const worker = new TestWorker('blob:the-script', { name: 'the start\'s' });
   const games = new Games(WASM.source, 'blob:the-script', level);
-  const game = games.first();
-  return { games, game, played: game.play(), worker: TestWorker.made[0] };
+  const game = games.first({ worker, messages });
+  return { games, game, played: game.play(), worker };
 }
 
 // Returns the messages that a worker's name holds, as the worker reads
@@ -86,13 +88,19 @@ function failure(promise) {
   return promise.then(() => null, (error) => error);
 }
 
-test('the first game starts at once: a worker of the game\'s script, whose name holds the WebAssembly to ' +
-  'compile, the computer\'s level and main', () => {
-  const { games, game, worker } = firstGame('impossible');
-  assert.equal(games.current, game);
-  assert.deepEqual(firstMessages(worker),
-    [[{ kind: 'compile', ...WASM }, { kind: 'level', level: 'impossible' }, { kind: 'main' }], 'blob:the-script']);
-  assert.deepEqual(worker.posted, []);
+test('the first game is the one that the page\'s start began in its worker: it takes what the worker sent before, ' +
+  'in order, and is sent the computer\'s level alone', async () => {
+  const encoded = (text) => new TextEncoder().encode(text);
+  const sent = [message(FROM_GAME, 'output', { bytes: encoded('Sel') }), message(FROM_GAME, 'read', { size: 10 })];
+  const { games, game, worker } = firstGame('impossible', sent);
+  assert.deepEqual([games.current, TestWorker.made], [game, [worker]]);
+  assert.deepEqual(worker.posted, [{ kind: 'level', level: 'impossible' }]);
+  const screen = testScreen([encoded('2\n')]);
+  game.attach(screen);
+  worker.send('output', { bytes: encoded('ect') });
+  assert.deepEqual(screen.written, ['Sel', 'ect']);
+  await settled();
+  assert.deepEqual(worker.posted.at(-1), { kind: 'input', bytes: encoded('2\n') });
 });
 
 test('each game is the games\' current one, in a worker of its own; those after the first get its compiled module',
@@ -121,11 +129,11 @@ test('each game is the games\' current one, in a worker of its own; those after 
 test('a level chosen goes to the current game, and to every game made after', () => {
   const { games, worker } = firstGame();
   games.choose('medium');
-  assert.deepEqual(worker.posted, [{ kind: 'level', level: 'medium' }]);
+  assert.deepEqual(worker.posted, [{ kind: 'level', level: 'easy' }, { kind: 'level', level: 'medium' }]);
   const second = games.next();
   games.choose('impossible');
   assert.deepEqual([worker.posted.length, second.worker.posted.slice(1)],
-    [1, [{ kind: 'level', level: 'medium' }, { kind: 'level', level: 'impossible' }]]);
+    [2, [{ kind: 'level', level: 'medium' }, { kind: 'level', level: 'impossible' }]]);
   assert.deepEqual(games.next().worker.posted.at(-1), { kind: 'level', level: 'impossible' });
 });
 

@@ -37,8 +37,12 @@ function testStorage(held = {}, refusing = false) {
 
 // Returns the control's radios, the control made with them and storage,
 // and the levels that it gave on.
-function control(storage) {
+// The radio of the level checked is checked before the control comes.
+function control(storage, checked = null) {
   const radios = LEVELS.map((level) => new TestRadio(level));
+  radios.forEach((radio) => {
+    radio.checked = radio.value === checked;
+  });
   const given = [];
   return { radios, given, choice: new LevelChoice(radios, storage, (level) => given.push(level)) };
 }
@@ -57,6 +61,25 @@ test('the level kept is checked: easy on a first visit, or where the storage hol
     assert.deepEqual([choice.level, radios.filter((radio) => radio.checked).map((radio) => radio.value), given],
       [level, [level], []], name);
   }
+});
+
+test('a radio checked before the control came (the level kept, or one that the player chose since) is the level, ' +
+  'kept in storage', () => {
+  const cases = [
+    ['another level', 'medium', 'impossible', 'impossible'],
+    ['the level kept', 'medium', 'medium', 'medium'],
+    ['none', 'medium', null, 'medium'],
+    ['on a first visit', undefined, 'medium', 'medium'],
+  ];
+  for (const [name, kept, checked, level] of cases) {
+    const storage = testStorage(kept === undefined ? {} : { 'tictactoe.computer': kept });
+    const { radios, given, choice } = control(storage, checked);
+    assert.deepEqual([choice.level, radios.filter((radio) => radio.checked).map((radio) => radio.value), given,
+      storage.held['tictactoe.computer']], [level, [level], [], kept === undefined && checked === null ? undefined
+      : level], name);
+  }
+  const refused = control(testStorage({}, true), 'impossible');
+  assert.equal(refused.choice.level, 'impossible');
 });
 
 test('a level chosen is the level, given on and kept in storage; where storage refuses, for the visit', () => {

@@ -56,11 +56,13 @@ class WorkerTerminal {
 export class GameInWorker {
   // Starts the game in a worker that runs the script at scriptUrl, at
   // once, and sends it the game's WebAssembly (sending, the message that
-  // sends it: compile or start) and the computer's level, unless begun: the
-  // worker's name holds those messages and main. The module that the
-  // worker compiled goes to compiled.
-  constructor(sending, scriptUrl, compiled, level, begun = false) {
-    this.begun = begun;
+  // sends it: compile or start) and the computer's level; or, where begun
+  // is given ({ worker, messages }), takes that worker, which the page's
+  // start made with the messages that start the game and main in its
+  // name, with the messages that it has sent so far, and sends it the
+  // level. The module that the worker compiled goes to compiled.
+  constructor(sending, scriptUrl, compiled, level, begun = null) {
+    this.begun = begun !== null;
     this.screen = null;
     this.view = null;
     // Whether the worker's terminal has drawn: it draws on after a failure.
@@ -86,19 +88,17 @@ export class GameInWorker {
         this.view?.draw(drawn);
       },
     };
-    // A worker has its name before any message: a begun game's holds the
-    // messages that start it (web/game_worker/main.js).
-    const chosen = message(TO_GAME, 'level', { level });
-    const name = begun ? JSON.stringify([sending, chosen, message(TO_GAME, 'main')]) : '';
-    this.worker = new Worker(scriptUrl, { name });
+    this.worker = begun?.worker ?? new Worker(scriptUrl, { name: '' });
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
       this.fail(new Error(event.message));
     };
-    if (!begun) {
-      [sending, chosen].forEach(({ kind, ...fields }) => this.send(kind, fields));
+    begun?.messages.forEach((data) => this.received(data));
+    if (!this.begun) {
+      this.send(sending.kind, sending);
     }
+    this.choose(level);
   }
 
   // Tells the game the computer's level chosen, which it takes if it has
@@ -186,13 +186,11 @@ export class Games {
     this.current = null;
   }
 
-  // Starts the first game at once, playing: its worker's name holds the
-  // messages that start it, as a message sent to a worker that starts
-  // waits for the page's thread, which is busy with the page's start.
-  // Returns it.
-  first() {
+  // Makes the first game the one that the page's start began, playing, in
+  // its worker (begun: { worker, messages }, see GameInWorker). Returns it.
+  first(begun) {
     return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), this.level,
-      true));
+      begun));
   }
 
   // Starts a new game at once in a worker of its own, which becomes the

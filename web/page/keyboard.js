@@ -10,7 +10,8 @@ function madeByKeys(event, apart) {
 }
 
 // Gives the entry field the keyboard whenever the page is touched or
-// clicked anywhere, from the page's first paint on, so that keys typed
+// clicked anywhere, from the page module's start on (the page's start does
+// the same before), so that keys typed
 // after it reach the game, and on a phone its soft keyboard stays open;
 // but not for a click that keys made on the element apart, whose control
 // keeps a choice made with its keys. The screen's text can still be
@@ -38,9 +39,9 @@ export function takeKeyboard(entry, hint) {
   requestAnimationFrame(() => focusWhereFree(entry));
 }
 
-// Gives the entry field the keyboard where nothing has it: at the page's
-// start, before its first frame, and at the page module's; a key that
-// moved it on (Tab to the computer's level) keeps it there.
+// Gives the entry field the keyboard where nothing has it, at the page
+// module's first frame, as the page's start does before its first; a key
+// that moved it on (Tab to the computer's level) keeps it there.
 export function focusWhereFree(entry) {
   if (document.activeElement === null || document.activeElement === document.body) {
     entry.focus();

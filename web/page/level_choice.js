@@ -31,24 +31,37 @@ export function storedLevel(storage) {
 
 // The control: radio buttons, one a level, whose value is the level's name.
 export class LevelChoice {
-  // Checks the radio of the level that storage keeps, and keeps each level
-  // chosen after, in storage too where it takes it, and gives it to chosen.
+  // Checks the radio of the level that storage keeps, but where one is
+  // checked before the control came (the page's start checks the one
+  // kept, and the player may have chosen another since): that becomes the
+  // level, kept in storage. Keeps each level chosen after, in storage too
+  // where it takes it, and gives it to chosen.
   constructor(radios, storage, chosen) {
     Object.assign(this, { storage, chosen });
     this.level = storedLevel(storage);
+    const early = Array.from(radios).find((radio) => radio.checked);
+    if (early !== undefined) {
+      this.level = early.value;
+      this.store();
+    }
     for (const radio of radios) {
       radio.checked = radio.value === this.level;
       radio.addEventListener('change', () => this.choose(radio.value));
     }
   }
 
-  // Makes level the one chosen, gives it to chosen and stores it; where
-  // storage is none or refuses it, it lasts the visit.
+  // Makes level the one chosen, gives it to chosen and stores it.
   choose(level) {
     this.level = level;
     this.chosen(level);
+    this.store();
+  }
+
+  // Keeps the level in storage; where storage is none or refuses it, it
+  // lasts the visit.
+  store() {
     try {
-      this.storage.setItem(KEY, level);
+      this.storage.setItem(KEY, this.level);
     } catch {
       // Kept for the visit alone.
     }

@@ -1,12 +1,16 @@
 // The page's module, which the page's start (start.js) imports once the
-// first frame is drawn: the page's screen, the entry field whose lines it
-// shows, the taps on it, the log that a screen reader reads, and one game
-// after another (play_loop.js). The screen is the game's first screen
+// first frame is drawn: the page's games, from the first, which the start
+// began in its worker; the computer's level on the bar's control; the
+// page's screen, the entry field whose lines it shows, the taps on it, the
+// log that a screen reader reads, and one game after another
+// (play_loop.js). The screen is the game's first screen
 // painted in the page's HTML, as the build recorded it
 // (tictactoe:first-screen, its bytes as latin1 text): the first game's
 // display takes it as shown, and every later screen is drawn into it.
 import FIRST_SCREEN from 'tictactoe:first-screen';
-import { readEntry, readTaps, takeKeyboard } from './keyboard.js';
+import { followPointer, keepKeyboard, readEntry, readTaps, takeKeyboard } from './keyboard.js';
+import { LevelChoice, pageStorage } from './level_choice.js';
+import { Games } from './game_in_worker.js';
 import { PlayLoop } from './play_loop.js';
 import { ScreenView } from './screen_view.js';
 
@@ -24,13 +28,22 @@ function openLog(log) {
   };
 }
 
-// Plays games (a Games) with the page's parts, from the first, whose play
-// resolves to played: what is typed, and the taps kept ({ taps, stop }, see
-// start.js) and those to come, go to it.
-export function openPlay(games, played, kept) {
+// Plays the page's games from the first, which the page's start began
+// (start: its worker and the messages that it has sent, where the game's
+// WebAssembly is and the address of the worker's script, and the taps
+// kept): what is typed, those taps and the taps to come go to it. A click
+// or a tap anywhere leaves the keyboard with the game's entry field, but a
+// choice made with keys on the computer's level.
+export function openPlay({ worker, messages, source, scriptUrl, taps }) {
   const field = document.getElementById('entry');
   const bar = document.getElementById('bar');
   const score = document.getElementById('score');
+  const storage = pageStorage();
+  const choice = new LevelChoice(document.querySelectorAll('#level input'), storage, (level) => games.choose(level));
+  const games = new Games(source, scriptUrl, choice.level);
+  const played = games.first({ worker, messages }).play();
+  followPointer(field, bar);
+  keepKeyboard(field, bar);
   let play = null;
   const view = new ScreenView(document.getElementById('screen'), (size) => play.resized(size));
   const parts = { view, field, tell: openLog(document.getElementById('log')), scored: (line) => {
@@ -40,7 +53,6 @@ export function openPlay(games, played, kept) {
   play = new PlayLoop(parts, games, firstScreen);
   play.playForever(played);
   readEntry(field, play);
-  kept.stop();
-  readTaps(view, play, bar, kept.taps);
+  readTaps(view, play, bar, taps);
   takeKeyboard(field, document.getElementById('hint'));
 }

@@ -101,9 +101,11 @@ export function waitForLast(tab, last) {
 }
 
 // Waits until the screen's text, its rows joined as a line that wraps
-// joins them, holds text.
+// joins them, holds text. The spaces are left out of both: a row's last
+// space, where a line wraps at one, is not told from the blanks after it.
 export function waitForText(tab, text) {
-  return waitFor(tab, (lines) => lines.join('').includes(text), JSON.stringify(text));
+  const unspaced = (line) => line.replace(/ /g, '');
+  return waitFor(tab, (lines) => unspaced(lines.join('')).includes(unspaced(text)), JSON.stringify(text));
 }
 
 // Waits until the page's log, which a screen reader reads, holds line;

@@ -9,12 +9,16 @@
 #include "console.h"
 #include "game.h"
 #include "moves.h"
+#include "network_game.h"
+#include "peer_protocol.h"
 
 namespace {
 
 // What --help writes.
 constexpr std::string_view kUsage =
     "Usage: tictactoe [--play-on] [--computer LEVEL]\n"
+    "       tictactoe [--play-on] --host [PORT]\n"
+    "       tictactoe [--play-on] --join HOST[:PORT] CODE\n"
     "       tictactoe --help | --version\n"
     "\n"
     "Plays one game of noughts and crosses at the console. Choose from the menu\n"
@@ -29,6 +33,10 @@ constexpr std::string_view kUsage =
     "  --computer LEVEL  how the computer plays against you: easy (at random,\n"
     "                    the default), medium (takes a win, else blocks yours)\n"
     "                    or impossible (never loses); also --computer=LEVEL\n"
+    "  --host [PORT]     play a friend at another machine: wait for them on\n"
+    "                    PORT (41414 unless told), showing the line they type\n"
+    "  --join HOST[:PORT] CODE\n"
+    "                    join the friend's game that --host shows, with its code\n"
     "  --help            show this help and exit\n"
     "  --version         show the name and version and exit\n";
 
@@ -59,40 +67,112 @@ int refuse_level(const std::string& wrong) {
 // --computer=LEVEL.
 constexpr std::string_view kComputer = "--computer";
 
-// The option that plays games in a row.
+// The options that play games in a row, and over the network.
 constexpr std::string_view kPlayOn = "--play-on";
+constexpr std::string_view kHost = "--host";
+constexpr std::string_view kJoin = "--join";
+
+// What the command line asks of a game, beyond the computer's level.
+struct GameOptions {
+  bool play_on = false;
+  bool host = false;
+  unsigned port = kDefaultPort;
+  std::optional<JoinTarget> join;
+  std::string code;
+};
+
+// Writes the line that refuses a use of the network's options, what is
+// wrong, to standard error; returns the exit status of a usage error.
+int refuse_network(const std::string& wrong) {
+  std::cerr << "tictactoe: " + wrong + "; try 'tictactoe --help'\n";
+  return 2;
+}
+
+// Takes --host and the port after it, if any, at argv[index], moving index
+// past them; returns 0, or the exit status of a usage error.
+int take_host(int argc, const char* const* argv, int& index, GameOptions& options) {
+  if (options.host || options.join) {
+    return refuse_network("--host and --join are each given once, and not both");
+  }
+  options.host = true;
+  if (index + 1 < argc && argv[index + 1][0] != '-') {
+    const std::optional<unsigned> port = parse_port(argv[++index], true);
+    if (!port) {
+      return refuse_network("--host takes a port, 0 to 65535, not '" + std::string(argv[index]) + "'");
+    }
+    options.port = *port;
+  }
+  return 0;
+}
+
+// Takes --join, the host and the code after it, at argv[index], moving
+// index past them; returns 0, or the exit status of a usage error.
+int take_join(int argc, const char* const* argv, int& index, GameOptions& options) {
+  if (options.host || options.join) {
+    return refuse_network("--host and --join are each given once, and not both");
+  }
+  if (index + 2 >= argc) {
+    return refuse_network("--join needs the host and the code that --host shows");
+  }
+  options.join = parse_join_target(argv[++index]);
+  if (!options.join) {
+    return refuse_network("--join takes HOST or HOST:PORT, not '" + std::string(argv[index]) + "'");
+  }
+  options.code = argv[++index];
+  return 0;
+}
+
+// Takes the computer's level from the option at argv[index] (and the
+// level after it, moving index past it) into computer_level; returns 0,
+// or the exit status of a usage error after saying what is wrong.
+int take_level(int argc, const char* const* argv, int& index, bool& chosen) {
+  const std::string_view argument = argv[index];
+  std::string_view level;
+  if (argument == kComputer && index + 1 < argc) {
+    level = argv[++index];
+  } else if (argument != kComputer) {
+    level = argument.substr(kComputer.size() + 1);
+  }
+  if (chosen) {
+    return refuse_level("--computer is given twice; it takes one level: ");
+  }
+  if (level.empty()) {
+    return refuse_level("--computer needs a level: ");
+  }
+  const std::optional<ComputerLevel> named = level_named(level);
+  if (!named) {
+    return refuse_level("unknown level '" + std::string(level) + "'; --computer takes ");
+  }
+  computer_level = *named;
+  chosen = true;
+  return 0;
+}
 
 // Takes the options of a game, argv[1] to argv[argc - 1], into
-// computer_level and play_on; returns 0, or the exit status of a usage
+// computer_level and options; returns 0, or the exit status of a usage
 // error after saying what is wrong.
-int take_game_options(int argc, const char* const* argv, bool& play_on) {
+int take_game_options(int argc, const char* const* argv, GameOptions& options) {
   bool chosen = false;
   for (int index = 1; index < argc; ++index) {
     const std::string_view argument = argv[index];
-    std::string_view level;
-    if (argument == kPlayOn && !play_on) {
-      play_on = true;
-      continue;
+    int refused = 0;
+    if (argument == kPlayOn && !options.play_on) {
+      options.play_on = true;
+    } else if (argument == kHost) {
+      refused = take_host(argc, argv, index, options);
+    } else if (argument == kJoin) {
+      refused = take_join(argc, argv, index, options);
+    } else if (argument == kComputer || argument.substr(0, kComputer.size() + 1) == "--computer=") {
+      refused = take_level(argc, argv, index, chosen);
+    } else {
+      refused = refuse(argument);
     }
-    if (argument == kComputer && index + 1 < argc) {
-      level = argv[++index];
-    } else if (argument.substr(0, kComputer.size() + 1) == "--computer=") {
-      level = argument.substr(kComputer.size() + 1);
-    } else if (argument != kComputer) {
-      return refuse(argument);
+    if (refused != 0) {
+      return refused;
     }
-    if (chosen) {
-      return refuse_level("--computer is given twice; it takes one level: ");
-    }
-    if (level.empty()) {
-      return refuse_level("--computer needs a level: ");
-    }
-    const std::optional<ComputerLevel> named = level_named(level);
-    if (!named) {
-      return refuse_level("unknown level '" + std::string(level) + "'; --computer takes ");
-    }
-    computer_level = *named;
-    chosen = true;
+  }
+  if (chosen && (options.host || options.join)) {
+    return refuse_network("--computer plays the computer; --host and --join play a friend");
   }
   return 0;
 }
@@ -112,10 +192,16 @@ int run_command_line(int argc, const char* const* argv) {
     }
     return exit_status_of(option == "--help" ? write_usage : write_version);
   }
-  bool play_on = false;
-  const int refused = take_game_options(argc, argv, play_on);
+  GameOptions options;
+  const int refused = take_game_options(argc, argv, options);
   if (refused != 0) {
     return refused;
   }
-  return play_on ? play_on_from_menu() : play_from_menu();
+  if (options.host) {
+    return host_game(options.port, options.play_on);
+  }
+  if (options.join) {
+    return join_game(*options.join, options.code, options.play_on);
+  }
+  return options.play_on ? play_on_from_menu() : play_from_menu();
 }

@@ -9,8 +9,6 @@
 #include "moves.h"
 #include "score.h"
 
-namespace {
-
 // Returns true when standard input has ended, after writing one line end so
 // that whatever comes next starts on a fresh line.
 bool input_ended() {
@@ -46,6 +44,8 @@ void announce_win(const std::string& message) {
 // Writes the draw message below the last entry, with no new drawing.
 void announce_draw() { write_line("Game is Draw."); }
 
+namespace {
+
 // Writes the mode menu, reads the mode and plays one game in it, or answers
 // anything but 1 or 2 with one message.
 void play_chosen_mode() {
@@ -64,6 +64,31 @@ void play_chosen_mode() {
     write_line("Please Select Valid Game Mode.");
   }
 }
+
+// Plays games from the mode menu, one after another, each on a cleared
+// console and a fresh board, with the score after each, until the player
+// leaves or standard input ends; then writes the final score.
+void play_games_in_a_row() {
+  Score score;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      clear_console();
+      clear_board();
+    }
+    play_chosen_mode();
+    count_outcome(score, check_winner());
+    if (!after_the_game()) {
+      break;
+    }
+    write_line(score_line(score, console_takes_utf8()));
+    if (!play_again()) {
+      break;
+    }
+  }
+  write_line("Final score: " + score_line(score, console_takes_utf8()));
+}
+
+}  // namespace
 
 // Makes standard input ready for the line that answers the end of a game,
 // dropping what is left of the game's last line and a failed read's error;
@@ -98,31 +123,6 @@ bool play_again() {
     }
   }
 }
-
-// Plays games from the mode menu, one after another, each on a cleared
-// console and a fresh board, with the score after each, until the player
-// leaves or standard input ends; then writes the final score.
-void play_games_in_a_row() {
-  Score score;
-  for (bool first = true;; first = false) {
-    if (!first) {
-      clear_console();
-      clear_board();
-    }
-    play_chosen_mode();
-    count_outcome(score, check_winner());
-    if (!after_the_game()) {
-      break;
-    }
-    write_line(score_line(score, console_takes_utf8()));
-    if (!play_again()) {
-      break;
-    }
-  }
-  write_line("Final score: " + score_line(score, console_takes_utf8()));
-}
-
-}  // namespace
 
 void computer_vs_player() {
   computer_level = console_computer_level(computer_level);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Plays one whole game, the person at the console as X against the computer
 // as O, from the name prompt to the win or draw message. Returns early, after
 // one line end, when standard input ends.
@@ -22,3 +24,33 @@ int play_from_menu();
 // cleared console and a fresh board. Leaving writes the final score.
 // Returns the exit status, as play_from_menu does.
 int play_on_from_menu();
+
+// The steps of a game that a game over the network (network_game.cpp)
+// shares with these.
+
+// Returns true when standard input has ended, after writing one line end so
+// that whatever comes next starts on a fresh line.
+bool input_ended();
+
+// Writes prompt and reads one word into name; returns false when input ended.
+bool read_name(const char* prompt, std::string& name);
+
+// Starts a pass: clears the console, draws the board, returns true when X is
+// to move (as many X cells as O cells).
+bool start_pass();
+
+// Draws the winning board on a cleared console, then writes the win message.
+void announce_win(const std::string& message);
+
+// Writes the draw message below the last entry, with no new drawing.
+void announce_draw();
+
+// Makes standard input ready for the line that answers the end of a game,
+// dropping what is left of the game's last line and a failed read's error;
+// returns false when standard input has ended.
+bool after_the_game();
+
+// Asks, after a game, whether to play another; returns true for Enter,
+// false for q (with anything after it) or the end of input. Any other line
+// is asked again.
+bool play_again();

@@ -1,0 +1,270 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "network.h"
+
+// The network of Linux and the other POSIX systems: BSD sockets.
+
+namespace {
+
+// Set by Ctrl-C while a wait may be cut short.
+volatile std::sig_atomic_t interrupt_pressed = 0;
+
+// Notes that Ctrl-C was pressed.
+extern "C" void note_interrupt(int /*signal*/) { interrupt_pressed = 1; }
+
+// Returns the system's words for the last failure.
+std::string last_error() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the network's failures are told by one thread at a time
+  return std::strerror(errno);
+}
+
+// Returns the address of a socket address as text, or "" for one of
+// another family.
+std::string address_text(const sockaddr* address) {
+  std::array<char, INET6_ADDRSTRLEN> text{};
+  const void* bytes = nullptr;
+  if (address->sa_family == AF_INET) {
+    bytes = &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  } else if (address->sa_family == AF_INET6) {
+    bytes = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  } else {
+    return "";
+  }
+  inet_ntop(address->sa_family, bytes, text.data(), text.size());
+  std::string shown = text.data();
+  // An IPv4 comer to an IPv6 socket comes as ::ffff:a.b.c.d.
+  constexpr std::string_view kMapped = "::ffff:";
+  if (shown.rfind(kMapped, 0) == 0 && shown.find('.') != std::string::npos) {
+    shown.erase(0, kMapped.size());
+  }
+  return shown;
+}
+
+// Returns a socket of family bound to every address at port and
+// listening, or kNoSocket with why.
+SocketHandle listen_family(int family, unsigned port, std::string& why) {
+  const int socket_fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_fd < 0) {
+    why = last_error();
+    return kNoSocket;
+  }
+  const int yes = 1;
+  const int no = 0;
+  setsockopt(socket_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_storage address{};
+  socklen_t size = 0;
+  if (family == AF_INET6) {
+    // IPv4 comers too, as ::ffff:a.b.c.d.
+    setsockopt(socket_fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    ipv6.sin6_family = AF_INET6;
+    ipv6.sin6_port = htons(static_cast<std::uint16_t>(port));
+    size = sizeof ipv6;
+  } else {
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_port = htons(static_cast<std::uint16_t>(port));
+    size = sizeof ipv4;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(socket_fd, 8) != 0) {
+    why = last_error();
+    close(socket_fd);
+    return kNoSocket;
+  }
+  return socket_fd;
+}
+
+// Waits up to timeout_ms for the connection that socket_fd has begun;
+// returns 0 once it is made, or the failure's errno.
+int connected_within(int socket_fd, int timeout_ms) {
+  pollfd waited{socket_fd, POLLOUT, 0};
+  const int ready = poll(&waited, 1, timeout_ms);
+  if (ready == 0) {
+    return ETIMEDOUT;
+  }
+  int failure = 0;
+  socklen_t size = sizeof failure;
+  getsockopt(socket_fd, SOL_SOCKET, SO_ERROR, &failure, &size);
+  return failure;
+}
+
+// Returns a socket connected to address within timeout_ms, or kNoSocket
+// with why.
+SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::string& why) {
+  const int socket_fd = socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (socket_fd < 0) {
+    why = last_error();
+    return kNoSocket;
+  }
+  int failure = connect(socket_fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+  if (failure == EINPROGRESS) {
+    failure = connected_within(socket_fd, timeout_ms);
+  }
+  if (failure != 0) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread connects
+    why = std::strerror(failure);
+    close(socket_fd);
+    return kNoSocket;
+  }
+  fcntl(socket_fd, F_SETFL, fcntl(socket_fd, F_GETFL) & ~O_NONBLOCK);
+  return socket_fd;
+}
+
+// Returns true for an address that another machine may reach this one by:
+// neither the loopback nor IPv6's link-local (fe80::/10).
+bool reachable(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    const auto host = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+    return host >> 24U != 127U;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  const in6_addr& ipv6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+  return IN6_IS_ADDR_LOOPBACK(&ipv6) == 0 && IN6_IS_ADDR_LINKLOCAL(&ipv6) == 0;
+}
+
+}  // namespace
+
+bool network_available(std::string& /*why*/) { return true; }
+
+SocketHandle listen_on(unsigned port, std::string& why) {
+  const SocketHandle both = listen_family(AF_INET6, port, why);
+  return both != kNoSocket ? both : listen_family(AF_INET, port, why);
+}
+
+unsigned bound_port(SocketHandle listener) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  getsockname(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address), &size);
+  // The port stands at the same place in both families' addresses.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
+std::vector<std::string> reachable_addresses() {
+  ifaddrs* interfaces = nullptr;
+  std::vector<std::string> ipv4;
+  std::vector<std::string> ipv6;
+  std::vector<std::string> loopback;
+  if (getifaddrs(&interfaces) == 0) {
+    for (const ifaddrs* each = interfaces; each != nullptr; each = each->ifa_next) {
+      const bool up = (each->ifa_flags & IFF_UP) != 0U;
+      const std::string text = each->ifa_addr != nullptr && up ? address_text(each->ifa_addr) : "";
+      if (text.empty()) {
+        continue;
+      }
+      auto& list = !reachable(each->ifa_addr) ? loopback : each->ifa_addr->sa_family == AF_INET ? ipv4 : ipv6;
+      list.push_back(text);
+    }
+    freeifaddrs(interfaces);
+  }
+  ipv4.insert(ipv4.end(), ipv6.begin(), ipv6.end());
+  return ipv4.empty() ? loopback : ipv4;
+}
+
+SocketHandle accept_comer(SocketHandle listener, std::string& from) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  const int socket_fd = accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC);
+  if (socket_fd < 0) {
+    return kNoSocket;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  from = address_text(reinterpret_cast<const sockaddr*>(&address));
+  return socket_fd;
+}
+
+SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved, std::string& why) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int failure = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  resolved = failure == 0;
+  if (!resolved) {
+    why = gai_strerror(failure);
+    return kNoSocket;
+  }
+  SocketHandle connected = kNoSocket;
+  for (const addrinfo* each = found; each != nullptr && connected == kNoSocket; each = each->ai_next) {
+    connected = connect_address(*each, timeout_ms, why);
+  }
+  freeaddrinfo(found);
+  return connected;
+}
+
+bool send_all(SocketHandle socket, std::string_view bytes, std::string& why) {
+  while (!bytes.empty()) {
+    // MSG_NOSIGNAL: a connection that the other side reset fails the send
+    // instead of raising SIGPIPE.
+    const ssize_t sent = send(static_cast<int>(socket), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      why = last_error();
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+long receive_some(SocketHandle socket, char* buffer, std::size_t size, std::string& why) {
+  const ssize_t received = recv(static_cast<int>(socket), buffer, size, 0);
+  if (received < 0) {
+    why = last_error();
+  }
+  return static_cast<long>(received);
+}
+
+bool wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
+                   std::vector<bool>& ready, bool& input_ready) {
+  std::vector<pollfd> waited;
+  for (const SocketHandle socket : sockets) {
+    waited.push_back({static_cast<int>(socket), POLLIN, 0});
+  }
+  if (watch_input) {
+    waited.push_back({STDIN_FILENO, POLLIN, 0});
+  }
+  const bool cut = poll(waited.data(), waited.size(), timeout_ms) < 0;
+  ready.assign(sockets.size(), false);
+  for (std::size_t index = 0; index < sockets.size(); ++index) {
+    ready[index] = waited[index].revents != 0;
+  }
+  input_ready = watch_input && waited.back().revents != 0;
+  return !cut;
+}
+
+std::size_t read_input_now(char* buffer, std::size_t size) {
+  const ssize_t got = read(STDIN_FILENO, buffer, size);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+void shut_down_sending(SocketHandle socket) { shutdown(static_cast<int>(socket), SHUT_WR); }
+
+void close_socket(SocketHandle socket) { close(static_cast<int>(socket)); }
+
+void catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = note_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupted() { return interrupt_pressed != 0; }
+
+void release_interrupt() { std::signal(SIGINT, SIG_DFL); }

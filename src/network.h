@@ -33,8 +33,9 @@ unsigned bound_port(SocketHandle listener);
 std::vector<std::string> reachable_addresses();
 
 // Returns the socket of the next connection to listener, with the address
-// that it comes from in from; kNoSocket where none could be taken.
-SocketHandle accept_comer(SocketHandle listener, std::string& from);
+// that it comes from in from; kNoSocket, with why, where none could be
+// taken.
+SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string& why);
 
 // Returns a socket connected to host (a name or an address) at port, or
 // kNoSocket with why: the name resolves to no address (resolved false),
@@ -63,6 +64,11 @@ std::size_t read_input_now(char* buffer, std::size_t size);
 // Ends what socket sends, so that the other side reads to its end; what
 // was sent before still arrives.
 void shut_down_sending(SocketHandle socket);
+
+// Ends what socket sends, reads what has arrived on it and is still
+// unread (a closed socket with bytes unread resets its connection, which
+// may lose what was sent last), and closes it.
+void close_after_sending(SocketHandle socket);
 
 // Closes socket.
 void close_socket(SocketHandle socket);

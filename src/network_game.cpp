@@ -107,8 +107,8 @@ class FriendWait {
   // Waits once for any of the sockets, or standard input; returns false
   // where Ctrl-C cut the wait short.
   bool wait_once(std::vector<bool>& ready, bool& input_ready);
-  // Takes a new comer; returns false where none could be taken.
-  bool take_comer();
+  // Takes a new comer; returns false, with why, where none could be taken.
+  bool take_comer(std::string& why);
   // Hears the comer at index where it is ready, or drops it where its time
   // is up; returns true where the wait is over (joined).
   bool settle(std::size_t index, bool ready, Joined& joined);
@@ -152,8 +152,9 @@ Joined FriendWait::run() {
         return joined;
       }
     }
-    if (ready[0] && !take_comer()) {
-      joined.status = fail("cannot take a connection");
+    std::string why;
+    if (ready[0] && !take_comer(why)) {
+      joined.status = fail("cannot take a connection: " + why);
       return joined;
     }
   }
@@ -170,7 +171,7 @@ bool FriendWait::settle(std::size_t index, bool ready, Joined& joined) {
   }
   if (done) {
     if (joined.socket != comer.socket) {
-      close_socket(comer.socket);
+      close_after_sending(comer.socket);
     }
     comers_.erase(comers_.begin() + static_cast<std::ptrdiff_t>(index));
   }
@@ -188,9 +189,9 @@ bool FriendWait::wait_once(std::vector<bool>& ready, bool& input_ready) {
   return wait_readable(sockets, watch_input_, static_cast<int>(wait.count()), ready, input_ready) && !interrupted();
 }
 
-bool FriendWait::take_comer() {
+bool FriendWait::take_comer(std::string& why) {
   Comer comer;
-  comer.socket = accept_comer(listener_, comer.from);
+  comer.socket = accept_comer(listener_, comer.from, why);
   if (comer.socket == kNoSocket) {
     return false;
   }

@@ -57,10 +57,15 @@ std::string address_text(const sockaddr* address) {
 // listening, or kNoSocket with why.
 SocketHandle listen_family(int family, unsigned port, std::string& why) {
   const int socket_fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // The system refuses a socket only when it is out of descriptors or of
+  // memory, which no test of a dynamically linked game can bring about
+  // past the loader's own files.
+  // GCOVR_EXCL_START
   if (socket_fd < 0) {
     why = last_error();
     return kNoSocket;
   }
+  // GCOVR_EXCL_STOP
   const int yes = 1;
   const int no = 0;
   setsockopt(socket_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -106,10 +111,13 @@ int connected_within(int socket_fd, int timeout_ms) {
 // with why.
 SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::string& why) {
   const int socket_fd = socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  // As a listening socket's, above.
+  // GCOVR_EXCL_START
   if (socket_fd < 0) {
     why = last_error();
     return kNoSocket;
   }
+  // GCOVR_EXCL_STOP
   int failure = connect(socket_fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
   if (failure == EINPROGRESS) {
     failure = connected_within(socket_fd, timeout_ms);
@@ -177,12 +185,13 @@ std::vector<std::string> reachable_addresses() {
   return ipv4.empty() ? loopback : ipv4;
 }
 
-SocketHandle accept_comer(SocketHandle listener, std::string& from) {
+SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string& why) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
   const int socket_fd = accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC);
   if (socket_fd < 0) {
+    why = last_error();
     return kNoSocket;
   }
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
@@ -257,6 +266,14 @@ std::size_t read_input_now(char* buffer, std::size_t size) {
 void shut_down_sending(SocketHandle socket) { shutdown(static_cast<int>(socket), SHUT_WR); }
 
 void close_socket(SocketHandle socket) { close(static_cast<int>(socket)); }
+
+void close_after_sending(SocketHandle socket) {
+  shut_down_sending(socket);
+  std::array<char, 512> unread{};
+  while (recv(static_cast<int>(socket), unread.data(), unread.size(), MSG_DONTWAIT) > 0) {
+  }
+  close_socket(socket);
+}
 
 void catch_interrupt() {
   struct sigaction action {};

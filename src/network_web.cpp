@@ -14,7 +14,7 @@ unsigned bound_port(SocketHandle /*listener*/) { return 0; }
 
 std::vector<std::string> reachable_addresses() { return {}; }
 
-SocketHandle accept_comer(SocketHandle /*listener*/, std::string& /*from*/) { return kNoSocket; }
+SocketHandle accept_comer(SocketHandle /*listener*/, std::string& /*from*/, std::string& /*why*/) { return kNoSocket; }
 
 SocketHandle connect_to(const std::string& /*host*/, unsigned /*port*/, int /*timeout_ms*/, bool& /*resolved*/,
                         std::string& /*why*/) {
@@ -39,6 +39,8 @@ std::size_t read_input_now(char* /*buffer*/, std::size_t /*size*/) { return 0; }
 void shut_down_sending(SocketHandle /*socket*/) {}
 
 void close_socket(SocketHandle /*socket*/) {}
+
+void close_after_sending(SocketHandle /*socket*/) {}
 
 void catch_interrupt() {}
 

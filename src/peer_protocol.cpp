@@ -26,10 +26,16 @@ constexpr std::array<std::pair<Kind, std::string_view>, 8> kWords = {{
 // as wrong, one longer than this as not the protocol.
 constexpr std::size_t kMaxGivenCode = 16;
 
+// Returns true when text is 1 to size decimal digits, with no 0 before
+// another digit: each number has one way to be written.
+bool decimal(std::string_view text, std::size_t size) {
+  return !text.empty() && text.size() <= size && (text[0] != '0' || text.size() == 1) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Returns the number that text holds, 1 to 3 decimal digits, or nothing.
 std::optional<int> small_number(std::string_view text) {
-  if (text.empty() || text.size() > 3 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!decimal(text, 3)) {
     return std::nullopt;
   }
   int number = 0;
@@ -134,6 +140,15 @@ std::size_t utf8_length(std::string_view text) {
   return length;
 }
 
+// Returns true when text may be a host's name or address: letters,
+// digits, and the dots, hyphens, underscores, colons and percent signs
+// (an IPv6 address's zone) that names and addresses hold.
+bool host_name_like(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view(".-_:%").find(c) != std::string_view::npos;
+  });
+}
+
 }  // namespace
 
 std::optional<PeerMessage> parse_message(std::string_view line) {
@@ -235,8 +250,7 @@ bool code_matches(std::string_view given, std::string_view code) {
 }
 
 std::optional<unsigned> parse_port(std::string_view text, bool zero_allowed) {
-  if (text.empty() || text.size() > 5 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!decimal(text, 5)) {
     return std::nullopt;
   }
   unsigned port = 0;
@@ -271,7 +285,7 @@ std::optional<JoinTarget> parse_join_target(std::string_view text) {
     }
   }
   const std::optional<unsigned> number = port.empty() ? kDefaultPort : parse_port(port, false);
-  if (host.empty() || !number) {
+  if (!host_name_like(host) || !number) {
     return std::nullopt;
   }
   return JoinTarget{std::string(host), *number};

@@ -465,7 +465,7 @@ std::optional<PeerMessage> first_answer(SocketHandle socket, LineReader& reader,
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     std::vector<bool> ready;
     bool no_input = false;
-    wait_readable({socket}, false, static_cast<int>(std::max(left.count(), 0L)), ready, no_input);
+    wait_readable({socket}, false, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)), ready, no_input);
     std::array<char, 128> bytes{};
     const long received = ready[0] ? receive_some(socket, bytes.data(), bytes.size(), why) : -1;
     if (received <= 0) {

@@ -65,9 +65,10 @@ class Game:
                 self.changed.notify_all()
 
     def text(self, name="out"):
-        """Returns what the game has written to standard output (or error)."""
+        """Returns what the game has written to standard output (or error),
+        its lines ended as on Linux (a Windows build ends them with CR LF)."""
         with self.changed:
-            return self.written[name].decode("utf-8", "surrogateescape")
+            return self.written[name].decode("utf-8", "surrogateescape").replace("\r\n", "\n")
 
     def type(self, typed):
         """Types typed at the game's standard input."""
@@ -83,7 +84,7 @@ class Game:
         """Waits until what the game wrote matches pattern; returns the match."""
         deadline = time.monotonic() + seconds
         with self.changed:
-            while not (found := re.search(pattern, self.written["out"].decode("utf-8", "surrogateescape"))):
+            while not (found := re.search(pattern, self.text())):
                 left = deadline - time.monotonic()
                 if left <= 0 or self.process.poll() is not None and not self.changed.wait(0.2):
                     raise AssertionError(f"{pattern!r} never written; written: {self.text()!r}, "
@@ -110,6 +111,11 @@ class Game:
             os.killpg(self.process.pid, signal.SIGKILL)
         self.process.wait()
         self.process.stdin.close()
+
+
+def end_keys():
+    """Returns the keys that end the input at the game's console."""
+    return "Ctrl-Z and Enter" if COMMAND[-1].endswith(".exe") else "Ctrl-D"
 
 
 def host_game(*arguments, typed="", **options):
@@ -224,7 +230,7 @@ class Loopback(unittest.TestCase):
         finally:
             host.kill()
             friend.kill()
-        again = "Press Enter to play again; to leave, type q and Enter, or Ctrl-D.\n"
+        again = f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
         self.assertEqual((status, friend_status), (0, 0))
         self.assertEqual(after_joining(out), side(WIN, True) + "X 1 | Draws 0 | O 0\n" + again +
                          "Waiting for Bob to play again.\n" + side(DRAWN, True) + "X 1 | Draws 1 | O 0\n" + again +
@@ -237,7 +243,7 @@ class Loopback(unittest.TestCase):
         (status, out, _), (friend_status, friend_out, _) = play_pair(WIN, host_options=["--play-on"])
         self.assertEqual((status, friend_status), (0, 0))
         self.assertTrue(out.endswith(side(WIN, True) + "X 1 | Draws 0 | O 0\n"
-                                     "Press Enter to play again; to leave, type q and Enter, or Ctrl-D.\n"
+                                     f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
                                      "\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n"), out)
         self.assertTrue(friend_out.endswith(side(WIN, False)), friend_out)
 
@@ -378,6 +384,8 @@ class FailuresToConnect(unittest.TestCase):
                 self.assertEqual(game.finish(), (NOT_ENDED, "", f"tictactoe: {line}\n"))
 
     def test_a_host_with_no_descriptor_left_past_its_listening_socket(self):
+        if len(COMMAND) > 1:
+            self.skipTest("an emulator needs descriptors of its own")
         # The game's libraries are loaded through the one descriptor left
         # (3), which then listens: no address of this machine's can be
         # looked up, and no comer taken.

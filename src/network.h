@@ -14,14 +14,10 @@
 using SocketHandle = std::intptr_t;
 constexpr SocketHandle kNoSocket = -1;
 
-// Returns true when this platform has a network that the game can use;
-// false, with why, where it has none or it cannot be started.
-bool network_available(std::string& why);
-
 // Returns a socket that listens for TCP connections on every address of
 // this machine at port (0: a free port that the system chooses), on IPv6
 // and IPv4 alike where the system has both; kNoSocket, with why, where it
-// cannot.
+// cannot, or where the platform has no network.
 SocketHandle listen_on(unsigned port, std::string& why);
 
 // Returns the port that a listening socket is bound to.

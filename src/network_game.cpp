@@ -503,7 +503,7 @@ std::string refusal(const PeerMessage& answer, const std::string& code) {
 
 int host_game(unsigned port, bool play_on) {
   std::string why;
-  const SocketHandle listener = network_available(why) ? listen_on(port, why) : kNoSocket;
+  const SocketHandle listener = listen_on(port, why);
   if (listener == kNoSocket) {
     return fail("cannot listen on port " + std::to_string(port) + ": " + why);
   }
@@ -538,8 +538,7 @@ int host_game(unsigned port, bool play_on) {
 int join_game(const JoinTarget& target, const std::string& code, bool play_on) {
   std::string why;
   bool resolved = true;
-  const SocketHandle socket =
-      network_available(why) ? connect_to(target.host, target.port, kConnectMs, resolved, why) : kNoSocket;
+  const SocketHandle socket = connect_to(target.host, target.port, kConnectMs, resolved, why);
   if (socket == kNoSocket) {
     return fail("cannot join " + (resolved ? join_target_text(target.host, target.port) : target.host) + ": " + why);
   }

@@ -3,12 +3,13 @@
 // The web page's and node's game has no sockets: a game over the network
 // is had only from a console's game.
 
-bool network_available(std::string& why) {
-  why = "this build of the game has no network";
-  return false;
-}
+// Why nothing here has a socket.
+constexpr const char* kNoNetwork = "this build of the game has no network";
 
-SocketHandle listen_on(unsigned /*port*/, std::string& /*why*/) { return kNoSocket; }
+SocketHandle listen_on(unsigned /*port*/, std::string& why) {
+  why = kNoNetwork;
+  return kNoSocket;
+}
 
 unsigned bound_port(SocketHandle /*listener*/) { return 0; }
 
@@ -17,7 +18,8 @@ std::vector<std::string> reachable_addresses() { return {}; }
 SocketHandle accept_comer(SocketHandle /*listener*/, std::string& /*from*/, std::string& /*why*/) { return kNoSocket; }
 
 SocketHandle connect_to(const std::string& /*host*/, unsigned /*port*/, int /*timeout_ms*/, bool& /*resolved*/,
-                        std::string& /*why*/) {
+                        std::string& why) {
+  why = kNoNetwork;
   return kNoSocket;
 }
 

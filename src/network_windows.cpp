@@ -146,9 +146,8 @@ bool reachable(const sockaddr* address) {
   return IN6_IS_ADDR_LOOPBACK(&ipv6) == 0 && IN6_IS_ADDR_LINKLOCAL(&ipv6) == 0;
 }
 
-}  // namespace
-
-bool network_available(std::string& why) {
+// Starts Winsock, once; returns false, with why, where it cannot start.
+bool network_started(std::string& why) {
   static int started = -1;
   if (started < 0) {
     WSADATA data{};
@@ -160,7 +159,12 @@ bool network_available(std::string& why) {
   return started == 0;
 }
 
+}  // namespace
+
 SocketHandle listen_on(unsigned port, std::string& why) {
+  if (!network_started(why)) {
+    return kNoSocket;
+  }
   const SocketHandle both = listen_family(AF_INET6, port, why);
   return both != kNoSocket ? both : listen_family(AF_INET, port, why);
 }
@@ -211,6 +215,9 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
 }
 
 SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved, std::string& why) {
+  if (!network_started(why)) {
+    return kNoSocket;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -37,8 +37,9 @@ PeerLink::~PeerLink() {
 void PeerLink::send(const PeerMessage& message) {
   std::string why;
   const std::lock_guard<std::mutex> lock(send_mutex_);
-  if (!send_all(socket_, message_line(message), why)) {
-    end("the connection failed: " + why);
+  // As send_all's failure (network_posix.cpp).
+  if (!send_all(socket_, message_line(message), why)) {  // GCOVR_EXCL_BR_LINE
+    end("the connection failed: " + why);  // GCOVR_EXCL_LINE
   }
 }
 
@@ -163,5 +164,8 @@ void PeerLink::end_program(const std::string& shown, const std::string& said, in
   if (!said.empty()) {
     std::cerr << "tictactoe: " + said + '\n' << std::flush;
   }
-  std::_Exit(status);
+  // Not _Exit: the program's own ends (its streams, a coverage count's
+  // record) are kept, while the other thread only waits for a read.
+  std::exit(status);  // NOLINT(concurrency-mt-unsafe): the other thread waits in a read, and touches nothing after
+
 }

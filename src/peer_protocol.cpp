@@ -292,6 +292,9 @@ std::optional<JoinTarget> parse_join_target(std::string_view text) {
 }
 
 std::string join_target_text(std::string_view host, unsigned port) {
-  const bool ipv6 = host.find(':') != std::string_view::npos;
-  return (ipv6 ? "[" + std::string(host) + "]" : std::string(host)) + ':' + std::to_string(port);
+  std::string text(host);
+  if (host.find(':') != std::string_view::npos) {
+    text = '[' + text + ']';
+  }
+  return text + ':' + std::to_string(port);
 }

@@ -31,8 +31,10 @@ NOT_ENDED = 3
 SILENT_SECONDS = 10
 LATE_SECONDS = SILENT_SECONDS + 4
 
-# The moves of a win of X's on the top row, and of a draw, X first.
+# The moves of a win of X's on the top row, of one of O's on the middle
+# row, and of a draw, X first.
 WIN = [1, 4, 2, 5, 3]
+O_WINS = [1, 4, 2, 5, 9, 6]
 DRAWN = [1, 2, 3, 5, 4, 6, 8, 7, 9]
 
 
@@ -105,12 +107,28 @@ class Game:
             reader.join()
         return status, self.text(), self.text("err")
 
+    def stop(self):
+        """Ends the game as its player can: its input ended, and then the
+        game waited for (so that it ends as a game does, its coverage
+        counts kept); a game that goes on is killed."""
+        if not self.process.stdin.closed:
+            self.process.stdin.close()
+        try:
+            self.process.wait(QUIET_SECONDS)
+        except subprocess.TimeoutExpired:
+            pass
+        self.kill()
+
     def kill(self):
         """Kills the game's process group, and waits for it."""
         if self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
         self.process.wait()
         self.process.stdin.close()
+        for reader in self.readers:
+            reader.join()
+        self.process.stdout.close()
+        self.process.stderr.close()
 
 
 def end_keys():
@@ -173,8 +191,8 @@ def play_pair(moves, address="127.0.0.1", host_options=(), friend_options=(), th
     try:
         return host.finish(LATE_SECONDS), friend.finish(LATE_SECONDS)
     finally:
-        host.kill()
-        friend.kill()
+        host.stop()
+        friend.stop()
 
 
 def after_joining(output, address="127.0.0.1"):
@@ -217,22 +235,24 @@ class Loopback(unittest.TestCase):
             self.assertRegex(code, r"^[2-9A-HJKMNP-Z]{6}$")
             self.assertNotEqual(code, other_code)
         finally:
-            host.kill()
-            other.kill()
+            host.stop()
+            other.stop()
 
     def test_games_in_a_row_with_the_score_on_both_screens_until_one_leaves(self):
         host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann") + "\n" +
                                      typed_moves(DRAWN, True, "Ann") + "q\n")
-        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"],
+        # A name with both loopback addresses, the first of which answers.
+        friend = Game(["--join", f"localhost:{port}", code, "--play-on"],
                       typed_moves(WIN, False, "Bob") + "\n" + typed_moves(DRAWN, False, "Bob") + "\n")
         try:
             (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
         finally:
-            host.kill()
-            friend.kill()
+            host.stop()
+            friend.stop()
         again = f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
         self.assertEqual((status, friend_status), (0, 0))
-        self.assertEqual(after_joining(out), side(WIN, True) + "X 1 | Draws 0 | O 0\n" + again +
+        address = re.search(r"A friend has joined from (\S+)\.\n", out).group(1)
+        self.assertEqual(after_joining(out, address), side(WIN, True) + "X 1 | Draws 0 | O 0\n" + again +
                          "Waiting for Bob to play again.\n" + side(DRAWN, True) + "X 1 | Draws 1 | O 0\n" + again +
                          "Final score: X 1 | Draws 1 | O 0\n")
         self.assertTrue(friend_out.endswith(side(DRAWN, False) + "X 1 | Draws 1 | O 0\n" + again +
@@ -246,6 +266,70 @@ class Loopback(unittest.TestCase):
                                      f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
                                      "\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n"), out)
         self.assertTrue(friend_out.endswith(side(WIN, False)), friend_out)
+
+    def test_each_way_to_leave_after_a_game_ends_both_with_the_final_score(self):
+        again = f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
+        # O's win, whose last move the friend makes and leaves after at once:
+        # the host reads that at its question.
+        (status, out, _), (friend_status, _, _) = play_pair(O_WINS, host_options=["--play-on"])
+        self.assertEqual((status, friend_status), (0, 0))
+        self.assertTrue(out.endswith(side(O_WINS, True) + "X 0 | Draws 0 | O 1\n" + again +
+                                     "\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n"), out)
+        # The host's input ends with its last move: it leaves.
+        host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann").rstrip("\n"))
+        host.end_input()
+        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], typed_moves(WIN, False, "Bob"))
+        try:
+            (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
+        finally:
+            host.stop()
+            friend.stop()
+        self.assertEqual((status, friend_status), (0, 0))
+        self.assertTrue(out.endswith(side(WIN, True) + "Final score: X 1 | Draws 0 | O 0\n"), out)
+        self.assertTrue(friend_out.endswith("\nAnn has left.\nFinal score: X 1 | Draws 0 | O 0\n"), friend_out)
+
+    def test_the_other_leaving_while_this_player_is_asked_again_ends_both(self):
+        host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann"))
+        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], typed_moves(WIN, False, "Bob"))
+        try:
+            host.wait_for(r"or \S+( and Enter)?\.\n\Z")
+            friend.wait_for(r"or \S+( and Enter)?\.\n\Z")
+            friend.type("q\n")
+            (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
+        finally:
+            host.stop()
+            friend.stop()
+        self.assertEqual((status, friend_status), (0, 0))
+        self.assertTrue(out.endswith(".\n\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n"), out)
+        self.assertTrue(friend_out.endswith(".\nFinal score: X 1 | Draws 0 | O 0\n"), friend_out)
+
+    def test_a_player_leaving_mid_game_ends_it_on_the_other_side(self):
+        # Bob's input ends at his name, then at his second move; Ann types
+        # once Bob has joined.
+        for typed, shown in [("", "Enter O Player Name;\n"), ("Bob\n4\n", PROMPT + "\n")]:
+            with self.subTest(typed=typed):
+                host, port, code = host_game()
+                friend = Game(["--join", f"127.0.0.1:{port}", code], typed)
+                try:
+                    host.wait_for("A friend has joined")
+                    host.type(typed_moves(WIN, True, "Ann"))
+                    friend.end_input()
+                    (status, out, err), (friend_status, friend_out, _) = host.finish(), friend.finish()
+                finally:
+                    host.stop()
+                    friend.stop()
+                self.assertEqual((status, err, friend_status), (NOT_ENDED, "", 0))
+                self.assertTrue(out.endswith("The other player has left; the game did not end.\n"), out)
+                self.assertTrue(friend_out.endswith(shown), friend_out)
+
+    def test_a_game_whose_text_cannot_be_written_stops_with_status_one(self):
+        host, port, code = host_game(typed="Ann\n")
+        with open(os.devnull if not os.path.exists("/dev/full") else "/dev/full", "wb") as full:
+            done = subprocess.run(COMMAND + ["--join", f"127.0.0.1:{port}", code], input=b"Bob\n", stdout=full,
+                                  capture_output=False, stderr=subprocess.PIPE, timeout=LATE_SECONDS, check=False)
+        status, _, _ = host.finish()
+        self.assertEqual((done.returncode, done.stderr), (1, b"tictactoe: cannot write the game: No space left on device\n"))
+        self.assertEqual(status, NOT_ENDED)
 
 
 def raw_comer(port, sent, family=socket.AF_INET):
@@ -269,7 +353,7 @@ class Comers(unittest.TestCase):
         self.host, self.port, self.code = host_game()
 
     def tearDown(self):
-        self.host.kill()
+        self.host.stop()
 
     def test_a_wrong_code_is_refused_and_the_host_goes_on_until_the_fifth(self):
         for attempt in range(1, 5):
@@ -302,7 +386,7 @@ class Comers(unittest.TestCase):
         with socket.create_connection(("127.0.0.1", self.port)) as silent:
             friend = Game(["--join", f"127.0.0.1:{self.port}", self.code], "Bob\n")
             self.host.wait_for("A friend has joined from 127.0.0.1.\n")
-            friend.kill()
+            friend.stop()
         other, port, _ = host_game()
         try:
             started = time.monotonic()
@@ -316,7 +400,21 @@ class Comers(unittest.TestCase):
             self.assertGreaterEqual(time.monotonic() - started, SILENT_SECONDS)
             other.wait_for("A comer from 127.0.0.1 sent no code within 10 seconds; dropped.\n")
         finally:
-            other.kill()
+            other.stop()
+
+    def test_a_crowd_of_silent_comers_and_one_that_leaves_keep_no_friend_out(self):
+        crowd = [socket.create_connection(("127.0.0.1", self.port)) for _ in range(8)]
+        try:
+            with socket.create_connection(("127.0.0.1", self.port)) as ninth:
+                ninth.settimeout(QUIET_SECONDS)
+                self.assertEqual(ninth.recv(100), b"")
+            for comer in crowd[:4]:
+                comer.close()
+            time.sleep(0.2)
+            self.assertEqual(raw_comer(self.port, b"TICTACTOE 1 " + self.code.encode() + b"\n"), b"WELCOME\n")
+        finally:
+            for comer in crowd:
+                comer.close()
 
     def test_a_second_comer_once_the_game_has_begun_is_refused(self):
         friend = Game(["--join", f"127.0.0.1:{self.port}", self.code])
@@ -327,7 +425,7 @@ class Comers(unittest.TestCase):
             self.assertEqual((status, out), (NOT_ENDED, ""))
             self.assertEqual(err, f"tictactoe: cannot join 127.0.0.1:{self.port}: Connection refused\n")
         finally:
-            friend.kill()
+            friend.stop()
 
     def test_ctrl_c_or_the_end_of_input_while_the_host_waits_ends_it(self):
         self.host.process.send_signal(signal.SIGINT)
@@ -347,7 +445,7 @@ class Comers(unittest.TestCase):
             friend.wait_for(re.escape("Ann's Turn.\nWaiting for Ann's move.\n") + r"[^W]*Bob's Turn\.\n" +
                             re.escape(PROMPT))
         finally:
-            friend.kill()
+            friend.stop()
 
 
 class FailuresToConnect(unittest.TestCase):
@@ -374,7 +472,8 @@ class FailuresToConnect(unittest.TestCase):
                              (b"REFUSED PROTOCOL\n", "the host did not take this game's first line"),
                              (b"HELLO\n", "the host sent what this game does not take"),
                              (b"PING\n", "the host sent what this game does not take"),
-                             (b"", "the host closed the connection")]:
+                             (b"", "the host closed the connection"),
+                             (b"W" * 200, "the host sent what this game does not take")]:
             with self.subTest(answer=answer), socket.create_server(("127.0.0.1", 0)) as fake:
                 game = Game(["--join", f"127.0.0.1:{fake.getsockname()[1]}", "AAAAAA"])
                 connection, _ = fake.accept()
@@ -382,6 +481,23 @@ class FailuresToConnect(unittest.TestCase):
                     self.assertEqual(connection.recv(100), b"TICTACTOE 1 AAAAAA\n")
                     connection.sendall(answer)
                 self.assertEqual(game.finish(), (NOT_ENDED, "", f"tictactoe: {line}\n"))
+
+    def test_a_host_that_answers_nothing_or_resets_the_game(self):
+        with socket.create_server(("127.0.0.1", 0)) as fake:
+            game = Game(["--join", f"127.0.0.1:{fake.getsockname()[1]}", "AAAAAA"])
+            connection, _ = fake.accept()
+            with connection:
+                self.assertEqual(game.finish(LATE_SECONDS),
+                                 (NOT_ENDED, "", "tictactoe: no answer within 10 seconds\n"))
+            game = Game(["--join", f"127.0.0.1:{fake.getsockname()[1]}", "AAAAAA"], "Bob\n")
+            connection, _ = fake.accept()
+            connection.sendall(b"WELCOME\n")
+            game.wait_for("Waiting for the X player's name.\n")
+            # A close with SO_LINGER at 0 resets the connection.
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+            connection.close()
+            status, _, err = game.finish()
+            self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the connection failed: Connection reset by peer\n"))
 
     def test_a_host_with_no_descriptor_left_past_its_listening_socket(self):
         if len(COMMAND) > 1:
@@ -405,7 +521,10 @@ class FailuresToConnect(unittest.TestCase):
                 (["--host", "--host"], "--host and --join are each given once, and not both"),
                 (["--host", "--join", "h", "c"], "--host and --join are each given once, and not both"),
                 (["--join", "h", "c", "--host"], "--host and --join are each given once, and not both"),
-                (["--host", "--computer", "easy"], "--computer plays the computer; --host and --join play a friend")]:
+                (["--join", "h", "c", "--join", "h", "c"], "--host and --join are each given once, and not both"),
+                (["--host", "--computer", "easy"], "--computer plays the computer; --host and --join play a friend"),
+                (["--computer", "easy", "--join", "h", "c"],
+                 "--computer plays the computer; --host and --join play a friend")]:
             with self.subTest(arguments=arguments):
                 self.assertEqual(self.run_game(*arguments), (2, "", f"tictactoe: {line}; try 'tictactoe --help'\n"))
 
@@ -532,6 +651,51 @@ class FaultyNetwork(unittest.TestCase):
         self.assertLess(took, 4)
         self.assertTrue(out.endswith("Waiting for Bob's move.\n"), out)
 
+    def test_a_connection_cut_while_the_player_types_ends_the_game_at_once(self):
+        passed = threading.Event()
+
+        def fault(towards_host, line):
+            if passed.is_set():
+                time.sleep(0.5)
+                return CUT
+            passed.set()
+            return line
+        host, port, code = host_game()
+        proxy = Proxy(port, lambda towards_host, line: fault(towards_host, line) if line == b"MOVE 4\n"
+                      or passed.is_set() else line)
+        friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], typed_moves(WIN, False, "Bob"))
+        try:
+            host.type("Ann\n1\n")
+            status, out, err = host.finish()
+        finally:
+            proxy.close()
+            host.stop()
+            friend.stop()
+        self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the other game closed the connection\n"))
+        self.assertTrue(out.endswith(PROMPT + "\n"), out)
+
+    def test_what_must_not_come_after_a_game_ends_the_games(self):
+        for what, rewrite, line in [
+                ("a move for the next game's answer", lambda line: b"MOVE 5\n" if line == b"AGAIN\n" else line,
+                 "tictactoe: the other game sent a message out of its place\n"),
+                ("the end of the connection", lambda line: CUT if line == b"AGAIN\n" else line,
+                 "tictactoe: the other game closed the connection\n")]:
+            with self.subTest(what=what):
+                host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann") + "\n")
+                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line) if towards_host
+                              else line)
+                friend = Game(["--join", f"127.0.0.1:{proxy.port}", code, "--play-on"],
+                              typed_moves(WIN, False, "Bob"))
+                try:
+                    host.wait_for("Waiting for Bob to play again.\n")
+                    friend.type("\n")
+                    status, _, err = host.finish()
+                finally:
+                    proxy.close()
+                    host.stop()
+                    friend.stop()
+                self.assertEqual((status, err), (NOT_ENDED, line))
+
     def test_a_silent_network_ends_both_sides_after_ten_seconds(self):
         silent = threading.Event()
 
@@ -591,7 +755,17 @@ class TwoMachines(unittest.TestCase):
                     self.assertEqual(after_joining(out, friend_address), side(WIN, True))
                     self.assertEqual(after_welcome(friend_out, f"{address}:41414"), side(WIN, False))
                 finally:
-                    host.kill()
+                    host.stop()
+
+    def test_a_host_that_drops_every_packet_times_out(self):
+        # The friend's route to 10.77.1.0/24 goes to the host's side, which
+        # forwards nothing: every packet there is dropped, unanswered.
+        run("ip", "-n", self.names[1], "route", "add", "10.77.1.0/24", "via", "10.77.0.1")
+        started = time.monotonic()
+        friend = Game(["--join", "10.77.1.9", "AAAAAA"], netns=self.names[1])
+        self.assertEqual(friend.finish(LATE_SECONDS),
+                         (NOT_ENDED, "", "tictactoe: cannot join 10.77.1.9:41414: Connection timed out\n"))
+        self.assertGreaterEqual(time.monotonic() - started, SILENT_SECONDS)
 
     def test_a_name_that_does_not_resolve_and_an_unreachable_host(self):
         friend = Game(["--join", "no-such-host.invalid", "AAAAAA"], netns=self.names[1])

@@ -120,6 +120,8 @@ TEST(NameToSendTest, ALongNameIsCutAtACharactersBoundary) {
   const std::string across = std::string(kMaxNameBytes - 1, 'a') + "\xc3\xa9";
   EXPECT_EQ(name_to_send(across), std::string(kMaxNameBytes - 1, 'a'));
   EXPECT_EQ(name_to_send(std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9"), std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9");
+  // Bytes that only continue characters have no boundary to cut at.
+  EXPECT_EQ(name_to_send(std::string(kMaxNameBytes + 6, '\x80')), "");
 }
 
 TEST(JoinCodeTest, ACodeIsFreshOfTheAlphabetAndMatchesInEitherCase) {

@@ -48,9 +48,9 @@ long receive_some(SocketHandle socket, char* buffer, std::size_t size, std::stri
 
 // Waits up to timeout_ms for any of sockets to have bytes or a connection
 // to take, and, where watch_input, for standard input to have bytes or to
-// end; sets each of ready (one a socket) and input_ready. Returns false
-// when the wait was cut short by a signal (Ctrl-C).
-bool wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
+// end; sets each of ready (one a socket) and input_ready. A signal (Ctrl-C)
+// cuts the wait short.
+void wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
                    std::vector<bool>& ready, bool& input_ready);
 
 // Reads up to size bytes of standard input into buffer, at once; returns

@@ -105,7 +105,7 @@ class FriendWait {
 
  private:
   // Waits once for any of the sockets, or standard input; returns false
-  // where Ctrl-C cut the wait short.
+  // where Ctrl-C was pressed.
   bool wait_once(std::vector<bool>& ready, bool& input_ready);
   // Takes a new comer; returns false, with why, where none could be taken.
   bool take_comer(std::string& why);
@@ -186,7 +186,8 @@ bool FriendWait::wait_once(std::vector<bool>& ready, bool& input_ready) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(comer.deadline - Clock::now());
     wait = std::max(std::chrono::milliseconds(0), std::min(wait, left));
   }
-  return wait_readable(sockets, watch_input_, static_cast<int>(wait.count()), ready, input_ready) && !interrupted();
+  wait_readable(sockets, watch_input_, static_cast<int>(wait.count()), ready, input_ready);
+  return !interrupted();
 }
 
 bool FriendWait::take_comer(std::string& why) {
@@ -399,15 +400,19 @@ bool both_play_again(PeerLink& link, const Score& score, const std::string& othe
   }
   write_line("Waiting for " + other + " to play again.");
   const std::optional<PeerMessage> answer = link.receive();
-  if (answer && answer->kind == Kind::again) {
+  if (!answer) {
+    status = fail(link.failure());
+    return false;
+  }
+  if (answer->kind == Kind::again) {
     return true;
   }
-  if (answer && answer->kind == Kind::leave) {
+  if (answer->kind == Kind::leave) {
     write_line(other + " has left.");
     write_line(final_score);
     return false;
   }
-  status = fail(answer ? "the other game sent a message out of its place" : link.failure());
+  status = fail("the other game sent a message out of its place");
   return false;
 }
 
@@ -466,10 +471,18 @@ std::optional<PeerMessage> first_answer(SocketHandle socket, LineReader& reader,
     std::vector<bool> ready;
     bool no_input = false;
     wait_readable({socket}, false, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)), ready, no_input);
+    if (!ready[0]) {
+      why = "no answer within 10 seconds";
+      return std::nullopt;
+    }
     std::array<char, 128> bytes{};
-    const long received = ready[0] ? receive_some(socket, bytes.data(), bytes.size(), why) : -1;
-    if (received <= 0) {
-      why = !ready[0] ? "no answer within 10 seconds" : received == 0 ? "the host closed the connection" : why;
+    const long received = receive_some(socket, bytes.data(), bytes.size(), why);
+    if (received == 0) {
+      why = "the host closed the connection";
+      return std::nullopt;
+    }
+    if (received < 0) {
+      why = "the connection failed: " + why;
       return std::nullopt;
     }
     reader.add(std::string_view(bytes.data(), static_cast<std::size_t>(received)));

@@ -202,8 +202,11 @@ SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, 
     return kNoSocket;
   }
   SocketHandle connected = kNoSocket;
-  for (const addrinfo* each = found; each != nullptr && connected == kNoSocket; each = each->ai_next) {
+  for (const addrinfo* each = found; each != nullptr; each = each->ai_next) {
     connected = connect_address(*each, timeout_ms, why);
+    if (connected != kNoSocket) {
+      break;
+    }
   }
   freeaddrinfo(found);
   return connected;
@@ -235,7 +238,7 @@ long receive_some(SocketHandle socket, char* buffer, std::size_t size, std::stri
   return static_cast<long>(received);
 }
 
-bool wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
+void wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
                    std::vector<bool>& ready, bool& input_ready) {
   std::vector<pollfd> waited;
   for (const SocketHandle socket : sockets) {
@@ -244,13 +247,12 @@ bool wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, i
   if (watch_input) {
     waited.push_back({STDIN_FILENO, POLLIN, 0});
   }
-  const bool cut = poll(waited.data(), waited.size(), timeout_ms) < 0;
+  poll(waited.data(), waited.size(), timeout_ms);
   ready.assign(sockets.size(), false);
   for (std::size_t index = 0; index < sockets.size(); ++index) {
     ready[index] = waited[index].revents != 0;
   }
   input_ready = watch_input && waited.back().revents != 0;
-  return !cut;
 }
 
 std::size_t read_input_now(char* buffer, std::size_t size) {

@@ -29,11 +29,10 @@ long receive_some(SocketHandle /*socket*/, char* /*buffer*/, std::size_t /*size*
   return -1;
 }
 
-bool wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/, int /*timeout_ms*/,
+void wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/, int /*timeout_ms*/,
                    std::vector<bool>& ready, bool& input_ready) {
   ready.assign(sockets.size(), false);
   input_ready = false;
-  return false;
 }
 
 std::size_t read_input_now(char* /*buffer*/, std::size_t /*size*/) { return 0; }

@@ -257,7 +257,7 @@ long receive_some(SocketHandle socket, char* buffer, std::size_t size, std::stri
   return received;
 }
 
-bool wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/, int timeout_ms,
+void wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/, int timeout_ms,
                    std::vector<bool>& ready, bool& input_ready) {
   std::vector<WSAPOLLFD> waited;
   for (const SocketHandle socket : sockets) {
@@ -269,7 +269,6 @@ bool wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*
     ready[index] = waited[index].revents != 0;
   }
   input_ready = false;
-  return true;
 }
 
 std::size_t read_input_now(char* /*buffer*/, std::size_t /*size*/) { return 0; }

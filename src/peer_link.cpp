@@ -37,8 +37,9 @@ PeerLink::~PeerLink() {
 void PeerLink::send(const PeerMessage& message) {
   std::string why;
   const std::lock_guard<std::mutex> lock(send_mutex_);
-  // As send_all's failure (network_posix.cpp).
-  if (!send_all(socket_, message_line(message), why)) {  // GCOVR_EXCL_BR_LINE
+  // As send_all's failure (network_posix.cpp); the first failure is the
+  // one told.
+  if (!send_all(socket_, message_line(message), why) && failure().empty()) {  // GCOVR_EXCL_BR_LINE
     end("the connection failed: " + why);  // GCOVR_EXCL_LINE
   }
 }
@@ -112,8 +113,12 @@ bool PeerLink::take_bytes() {
   std::array<char, 512> bytes{};
   std::string why;
   const long received = receive_some(socket_, bytes.data(), bytes.size(), why);
+  if (received == 0) {
+    end("the other game closed the connection");
+  } else if (received < 0) {
+    end("the connection failed: " + why);
+  }
   if (received <= 0) {
-    end(received == 0 ? "the other game closed the connection" : "the connection failed: " + why);
     return false;
   }
   reader_.add(std::string_view(bytes.data(), static_cast<std::size_t>(received)));
@@ -139,9 +144,6 @@ bool PeerLink::take_bytes() {
 
 void PeerLink::end(const std::string& why) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (!failure_.empty()) {
-    return;
-  }
   failure_ = why;
   arrived_.notify_all();
   if (typing_) {

@@ -57,7 +57,7 @@ class PeerLink {
   void watch();
   // Reads what has arrived; returns false once the link has ended.
   bool take_bytes();
-  // Ends the link with why, unless it has ended before.
+  // Ends the link with why.
   void end(const std::string& why);
   // Keeps message for the game, or ends the program where the player
   // types and it leaves.

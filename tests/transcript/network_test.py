@@ -288,6 +288,30 @@ class Loopback(unittest.TestCase):
         self.assertTrue(out.endswith(side(WIN, True) + "Final score: X 1 | Draws 0 | O 0\n"), out)
         self.assertTrue(friend_out.endswith("\nAnn has left.\nFinal score: X 1 | Draws 0 | O 0\n"), friend_out)
 
+    def test_what_came_while_the_player_ended_the_last_line_is_met_at_the_question(self):
+        # Ann's last move stands on a line that she ends later: the friend's
+        # leaving, or the connection's end, has come by then.
+        for what, rewrite, status, ending in [
+                ("the friend leaving", lambda line: line, 0, "\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n"),
+                ("the connection's end", lambda line: CUT if line == b"LEAVE\n" else line, NOT_ENDED, "\n")]:
+            with self.subTest(what=what):
+                host, port, code = host_game("--play-on", typed=typed_moves(O_WINS, True, "Ann").rstrip("\n") + " ")
+                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line) if towards_host
+                              else line)
+                friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], typed_moves(O_WINS, False, "Bob"))
+                try:
+                    self.assertEqual(friend.finish()[0], 0)
+                    time.sleep(0.3)
+                    host.type("\n")
+                    done, out, _ = host.finish()
+                finally:
+                    proxy.close()
+                    host.stop()
+                    friend.stop()
+                self.assertEqual(done, status)
+                # It is met before the question is asked.
+                self.assertTrue(out.endswith("X 0 | Draws 0 | O 1\n" + ending), out)
+
     def test_the_other_leaving_while_this_player_is_asked_again_ends_both(self):
         host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann"))
         friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], typed_moves(WIN, False, "Bob"))
@@ -376,6 +400,7 @@ class Comers(unittest.TestCase):
         for sent, answer, line in [
                 (b"GET / HTTP/1.1\r\n\r\n", b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
                 (b"A" * 300, b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
+                (b"PING\n", b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
                 (b"TICTACTOE 2 AAAAAA\n", b"REFUSED VERSION 1\n", "plays version 2 of the game's protocol; refused.")]:
             with self.subTest(sent=sent[:20]):
                 self.assertEqual(raw_comer(self.port, sent, socket.AF_INET6), answer)
@@ -448,6 +473,12 @@ class Comers(unittest.TestCase):
             friend.stop()
 
 
+def reset(connection):
+    """Closes connection with a reset: SO_LINGER on, with no time."""
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+    connection.close()
+
+
 class FailuresToConnect(unittest.TestCase):
     """Each failure to listen or to join: one line, and a status that is not
     0; usage errors exit 2."""
@@ -473,13 +504,17 @@ class FailuresToConnect(unittest.TestCase):
                              (b"HELLO\n", "the host sent what this game does not take"),
                              (b"PING\n", "the host sent what this game does not take"),
                              (b"", "the host closed the connection"),
-                             (b"W" * 200, "the host sent what this game does not take")]:
+                             (b"W" * 200, "the host sent what this game does not take"),
+                             (None, "the connection failed: Connection reset by peer")]:
             with self.subTest(answer=answer), socket.create_server(("127.0.0.1", 0)) as fake:
                 game = Game(["--join", f"127.0.0.1:{fake.getsockname()[1]}", "AAAAAA"])
                 connection, _ = fake.accept()
                 with connection:
                     self.assertEqual(connection.recv(100), b"TICTACTOE 1 AAAAAA\n")
-                    connection.sendall(answer)
+                    if answer is None:
+                        reset(connection)
+                    else:
+                        connection.sendall(answer)
                 self.assertEqual(game.finish(), (NOT_ENDED, "", f"tictactoe: {line}\n"))
 
     def test_a_host_that_answers_nothing_or_resets_the_game(self):
@@ -493,9 +528,7 @@ class FailuresToConnect(unittest.TestCase):
             connection, _ = fake.accept()
             connection.sendall(b"WELCOME\n")
             game.wait_for("Waiting for the X player's name.\n")
-            # A close with SO_LINGER at 0 resets the connection.
-            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
-            connection.close()
+            reset(connection)
             status, _, err = game.finish()
             self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the connection failed: Connection reset by peer\n"))
 

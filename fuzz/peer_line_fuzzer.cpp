@@ -28,8 +28,8 @@ void check(bool holds) {
 bool harmless(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && at + 1 < text.size() &&
-                                        static_cast<unsigned char>(text[at + 1]) < 0xA0)) {
+    if (byte < 0x20 || byte == 0x7F ||
+        (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0)) {
       return false;
     }
   }
@@ -52,7 +52,8 @@ void check_line(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+  const std::string_view input(reinterpret_cast<const char*>(data),
+                               size);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
   LineReader reader;
   std::string line;
   for (std::size_t at = 0; at < input.size();) {
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<JoinTarget> target = parse_join_target(input);
   if (target) {
-    const std::optional<JoinTarget> again = parse_join_target(join_target_text(target->host, target->port));
-    check(!target->host.empty() && again && again->host == target->host && again->port == target->port);
+    const std::optional<JoinTarget> again =
+        parse_join_target(join_target_text(target->host, target->port));
+    check(!target->host.empty() && again && again->host == target->host &&
+          again->port == target->port);
   }
   return 0;
 }

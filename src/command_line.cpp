@@ -98,7 +98,8 @@ int take_host(int argc, const char* const* argv, int& index, GameOptions& option
   if (index + 1 < argc && argv[index + 1][0] != '-') {
     const std::optional<unsigned> port = parse_port(argv[++index], true);
     if (!port) {
-      return refuse_network("--host takes a port, 0 to 65535, not '" + std::string(argv[index]) + "'");
+      return refuse_network("--host takes a port, 0 to 65535, not '" + std::string(argv[index]) +
+                            "'");
     }
     options.port = *port;
   }

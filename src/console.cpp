@@ -1,7 +1,9 @@
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,13 @@
 // also clears it, through the console API.
 
 namespace {
+
+// Held through each write to standard output. Never destroyed: the program
+// may end, from another thread, while the game's waits for it.
+std::mutex& output_mutex() {
+  static auto* mutex = new std::mutex;  // NOLINT(cppcoreguidelines-owning-memory): kept to the end
+  return *mutex;
+}
 
 // Makes every later write to standard output that fails throw
 // std::ios_base::failure.
@@ -69,15 +78,20 @@ void clear_console() {
   constexpr std::string_view kCursorHome = "\x1b[H";
   // ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
   constexpr std::string_view kEraseScreen = "\x1b[2J";
+  const std::lock_guard<std::mutex> lock(output_mutex());
   std::cout << kCursorHome << kEraseScreen << std::flush;
 }
 
 std::string_view end_of_input_keys() { return "Ctrl-D"; }
 #endif
 
-void write_text(std::string_view text) { std::cout << text << std::flush; }
+void write_text(std::string_view text) {
+  const std::lock_guard<std::mutex> lock(output_mutex());
+  std::cout << text << std::flush;
+}
 
 void write_line(std::string_view text) {
+  const std::lock_guard<std::mutex> lock(output_mutex());
   // Straight into the stream's buffer: formatted insertions of the text and
   // of the line end would check the stream's state twice more, on every
   // line of every drawing. A part that the buffer refuses makes the stream
@@ -89,4 +103,17 @@ void write_line(std::string_view text) {
     std::cout.setstate(std::ios::badbit);
   }
   std::cout.flush();
+}
+
+void end_from_aside(std::string_view shown, std::string_view said, int status) {
+  // Held to the end: the game's next write waits for good.
+  output_mutex().lock();
+  std::cout << '\n' << shown << std::flush;
+  if (!said.empty()) {
+    std::cerr << "tictactoe: " + std::string(said) + '\n' << std::flush;
+  }
+  // Not _Exit: the program's own ends (its streams, a coverage count's
+  // record) are kept, while the game's thread waits.
+  std::exit(
+      status);  // NOLINT(concurrency-mt-unsafe): the game's thread waits for a write or a read
 }

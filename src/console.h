@@ -9,7 +9,8 @@
 // console_web.cpp, which also gives standard input and output to its host;
 // console.cpp holds what they share. Every write flushes standard output
 // at once, so that a prompt is on the screen before the read that follows
-// it.
+// it, and is whole: the thread of a game over the network, which may end
+// the program, writes between two of them (end_from_aside).
 
 // Runs write with every failed write to standard output (a full device, a
 // closed descriptor, an I/O error) stopping it, from the write or the flush
@@ -24,6 +25,13 @@ void write_text(std::string_view text);
 
 // Writes text and a line end: a message line or a line of the drawing.
 void write_line(std::string_view text);
+
+// Ends the program with status from another thread than the game's, which
+// may be writing or waiting for a read: once no write of the game's is
+// under way, writes a line end and shown to standard output, and said
+// (where not empty) after "tictactoe: " as a line to standard error; the
+// game writes nothing more.
+[[noreturn]] void end_from_aside(std::string_view shown, std::string_view said, int status);
 
 // Returns true when the console can be cleared: on Windows whenever
 // standard output is a console; elsewhere when it is a terminal whose TERM

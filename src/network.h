@@ -36,7 +36,8 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
 // Returns a socket connected to host (a name or an address) at port, or
 // kNoSocket with why: the name resolves to no address (resolved false),
 // or no address answered within timeout_ms (the last one's failure).
-SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved, std::string& why);
+SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved,
+                        std::string& why);
 
 // Sends all of bytes; returns false, with why, where the connection
 // refuses them.

@@ -86,7 +86,8 @@ struct Joined {
 // what the player typed meanwhile.
 class FriendWait {
  public:
-  FriendWait(SocketHandle listener, std::string code) : listener_(listener), code_(std::move(code)) {}
+  FriendWait(SocketHandle listener, std::string code)
+      : listener_(listener), code_(std::move(code)) {}
   FriendWait(const FriendWait&) = delete;
   FriendWait& operator=(const FriendWait&) = delete;
   FriendWait(FriendWait&&) = delete;
@@ -183,7 +184,8 @@ bool FriendWait::wait_once(std::vector<bool>& ready, bool& input_ready) {
   auto wait = std::chrono::milliseconds(1000);
   for (const Comer& comer : comers_) {
     sockets.push_back(comer.socket);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(comer.deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(comer.deadline - Clock::now());
     wait = std::max(std::chrono::milliseconds(0), std::min(wait, left));
   }
   wait_readable(sockets, watch_input_, static_cast<int>(wait.count()), ready, input_ready);
@@ -236,11 +238,12 @@ bool FriendWait::answer(Comer& comer, const std::string& line, Joined& joined) {
   } else if (!code_matches(message->text, code_)) {
     ++wrong_codes_;
     refuse(comer, {Kind::refused, 0, std::string(kRefusedCode)},
-           "A comer from " + comer.from + " gave a wrong code (" + std::to_string(wrong_codes_) + " of " +
-               std::to_string(kMostWrongCodes) + ").");
+           "A comer from " + comer.from + " gave a wrong code (" + std::to_string(wrong_codes_) +
+               " of " + std::to_string(kMostWrongCodes) + ").");
     if (wrong_codes_ >= kMostWrongCodes) {
-      joined.status = fail(std::to_string(kMostWrongCodes) +
-                           " wrong codes given: stopped waiting, as someone may be guessing the code");
+      joined.status =
+          fail(std::to_string(kMostWrongCodes) +
+               " wrong codes given: stopped waiting, as someone may be guessing the code");
     }
   } else {
     std::string why;
@@ -324,7 +327,8 @@ bool take_other_move(PeerLink& link, bool x, const std::string& mover, int& stat
 
 // Reads this console's player's name and sends it, then takes the other's,
 // shown harmless; returns false with the exit status where the game stops.
-bool exchange_names(PeerLink& link, bool host, std::string& x_name, std::string& o_name, int& status) {
+bool exchange_names(PeerLink& link, bool host, std::string& x_name, std::string& o_name,
+                    int& status) {
   std::string own;
   link.set_typing(true, std::string(kLeftMidGame) + '\n', kNotEnded);
   const bool named = read_name(host ? "Enter X Player Name:" : "Enter O Player Name;", own);
@@ -467,10 +471,13 @@ std::optional<PeerMessage> first_answer(SocketHandle socket, LineReader& reader,
   std::string line;
   LineReader::Status status = LineReader::Status::waiting;
   while (status == LineReader::Status::waiting) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     std::vector<bool> ready;
     bool no_input = false;
-    wait_readable({socket}, false, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)), ready, no_input);
+    wait_readable({socket}, false,
+                  static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)),
+                  ready, no_input);
     if (!ready[0]) {
       why = "no answer within 10 seconds";
       return std::nullopt;
@@ -506,8 +513,8 @@ std::string refusal(const PeerMessage& answer, const std::string& code) {
     return "the host refused the code " + code;
   }
   if (answer.text == kRefusedVersion) {
-    return "the host plays version " + std::to_string(answer.number) + " of the game's protocol, this game " +
-           std::to_string(kProtocolVersion);
+    return "the host plays version " + std::to_string(answer.number) +
+           " of the game's protocol, this game " + std::to_string(kProtocolVersion);
   }
   return "the host did not take this game's first line";
 }
@@ -515,15 +522,20 @@ std::string refusal(const PeerMessage& answer, const std::string& code) {
 }  // namespace
 
 int host_game(unsigned port, bool play_on) {
+  // The code first: a random source may hold a descriptor of its own
+  // (libc++'s opens /dev/urandom) until it is gone.
+  const std::string code = [] {
+    std::random_device random;
+    return make_code(random);
+  }();
   std::string why;
   const SocketHandle listener = listen_on(port, why);
   if (listener == kNoSocket) {
     return fail("cannot listen on port " + std::to_string(port) + ": " + why);
   }
-  std::random_device random;
-  const std::string code = make_code(random);
   const unsigned bound = bound_port(listener);
-  write_line("Waiting for a friend on port " + std::to_string(bound) + "; to join, they type one of these lines:");
+  write_line("Waiting for a friend on port " + std::to_string(bound) +
+             "; to join, they type one of these lines:");
   for (const std::string& address : reachable_addresses()) {
     write_line("tictactoe --join " + join_target_text(address, bound) + ' ' + code);
   }
@@ -553,7 +565,8 @@ int join_game(const JoinTarget& target, const std::string& code, bool play_on) {
   bool resolved = true;
   const SocketHandle socket = connect_to(target.host, target.port, kConnectMs, resolved, why);
   if (socket == kNoSocket) {
-    return fail("cannot join " + (resolved ? join_target_text(target.host, target.port) : target.host) + ": " + why);
+    return fail("cannot join " +
+                (resolved ? join_target_text(target.host, target.port) : target.host) + ": " + why);
   }
   LineReader reader;
   send_all(socket, message_line({Kind::join, kProtocolVersion, code}), why);

@@ -4,8 +4,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <array>
@@ -41,12 +41,14 @@ std::string address_text(const sockaddr* address) {
   std::array<char, INET6_ADDRSTRLEN> text{};
   if (address->sa_family == AF_INET) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text.data(), text.size());
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text.data(),
+              text.size());
   } else if (address->sa_family == AF_INET6) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
     const in6_addr& ipv6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
     constexpr std::size_t kMappedAt = 12;
-    const bool mapped = IN6_IS_ADDR_V4MAPPED(&ipv6) != 0;  // GCOVR_EXCL_BR_LINE: the macro's own tests
+    const bool mapped =
+        IN6_IS_ADDR_V4MAPPED(&ipv6) != 0;  // GCOVR_EXCL_BR_LINE: the macro's own tests
     const void* bytes = mapped ? static_cast<const void*>(&ipv6.s6_addr[kMappedAt]) : &ipv6;
     inet_ntop(mapped ? AF_INET : AF_INET6, bytes, text.data(), text.size());
   }
@@ -74,12 +76,14 @@ SocketHandle listen_family(int family, unsigned port, std::string& why) {
   if (family == AF_INET6) {
     // IPv4 comers too, as ::ffff:a.b.c.d.
     setsockopt(socket_fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(
+        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     ipv6.sin6_family = AF_INET6;
     ipv6.sin6_port = htons(static_cast<std::uint16_t>(port));
     size = sizeof ipv6;
   } else {
-    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(
+        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     ipv4.sin_family = AF_INET;
     ipv4.sin_port = htons(static_cast<std::uint16_t>(port));
     size = sizeof ipv4;
@@ -160,11 +164,14 @@ std::vector<std::string> reachable_addresses() {
       const bool up = (each->ifa_flags & IFF_UP) != 0U;
       // An interface with no address of its own, which no machine of the
       // tests' has, is left out with the rest.
-      const std::string text = each->ifa_addr != nullptr && up ? address_text(each->ifa_addr) : "";  // GCOVR_EXCL_BR_LINE
+      const std::string text = each->ifa_addr != nullptr && up ? address_text(each->ifa_addr)
+                                                               : "";  // GCOVR_EXCL_BR_LINE
       if (text.empty()) {
         continue;
       }
-      auto& list = !reachable(each->ifa_addr) ? loopback : each->ifa_addr->sa_family == AF_INET ? ipv4 : ipv6;
+      auto& list = !reachable(each->ifa_addr)             ? loopback
+                   : each->ifa_addr->sa_family == AF_INET ? ipv4
+                                                          : ipv6;
       list.push_back(text);
     }
     freeifaddrs(interfaces);
@@ -177,7 +184,8 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  const int socket_fd = accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC);
+  const int socket_fd = accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address),
+                                &size, SOCK_CLOEXEC);
   if (socket_fd < 0) {
     why = last_error();
     return kNoSocket;
@@ -190,7 +198,8 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   return socket_fd;
 }
 
-SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved, std::string& why) {
+SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved,
+                        std::string& why) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -15,22 +15,27 @@ unsigned bound_port(SocketHandle /*listener*/) { return 0; }
 
 std::vector<std::string> reachable_addresses() { return {}; }
 
-SocketHandle accept_comer(SocketHandle /*listener*/, std::string& /*from*/, std::string& /*why*/) { return kNoSocket; }
+SocketHandle accept_comer(SocketHandle /*listener*/, std::string& /*from*/, std::string& /*why*/) {
+  return kNoSocket;
+}
 
-SocketHandle connect_to(const std::string& /*host*/, unsigned /*port*/, int /*timeout_ms*/, bool& /*resolved*/,
-                        std::string& why) {
+SocketHandle connect_to(const std::string& /*host*/, unsigned /*port*/, int /*timeout_ms*/,
+                        bool& /*resolved*/, std::string& why) {
   why = kNoNetwork;
   return kNoSocket;
 }
 
-bool send_all(SocketHandle /*socket*/, std::string_view /*bytes*/, std::string& /*why*/) { return false; }
+bool send_all(SocketHandle /*socket*/, std::string_view /*bytes*/, std::string& /*why*/) {
+  return false;
+}
 
-long receive_some(SocketHandle /*socket*/, char* /*buffer*/, std::size_t /*size*/, std::string& /*why*/) {
+long receive_some(SocketHandle /*socket*/, char* /*buffer*/, std::size_t /*size*/,
+                  std::string& /*why*/) {
   return -1;
 }
 
-void wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/, int /*timeout_ms*/,
-                   std::vector<bool>& ready, bool& input_ready) {
+void wait_readable(const std::vector<SocketHandle>& sockets, bool /*watch_input*/,
+                   int /*timeout_ms*/, std::vector<bool>& ready, bool& input_ready) {
   ready.assign(sockets.size(), false);
   input_ready = false;
 }

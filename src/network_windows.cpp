@@ -30,8 +30,9 @@ BOOL WINAPI note_interrupt(DWORD event) {
 // line end that they come with.
 std::string error_text(int code) {
   std::array<char, 256> text{};
-  const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                    static_cast<DWORD>(code), 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, static_cast<DWORD>(code), 0, text.data(),
+                                    static_cast<DWORD>(text.size()), nullptr);
   std::string said(text.data(), size);
   while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == '.')) {
     said.pop_back();
@@ -54,9 +55,11 @@ std::string address_text(const sockaddr* address) {
   std::array<char, INET6_ADDRSTRLEN> text{};
   const void* bytes = nullptr;
   if (address->sa_family == AF_INET) {
-    bytes = &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    bytes = &reinterpret_cast<const sockaddr_in*>(address)
+                 ->sin_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
   } else if (address->sa_family == AF_INET6) {
-    bytes = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    bytes = &reinterpret_cast<const sockaddr_in6*>(address)
+                 ->sin6_addr;  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
   } else {
     return "";
   }
@@ -81,13 +84,16 @@ SocketHandle listen_family(int family, unsigned port, std::string& why) {
   int size = 0;
   if (family == AF_INET6) {
     const DWORD no = 0;
-    setsockopt(handle, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&no), sizeof no);  // NOLINT
-    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    setsockopt(handle, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&no),
+               sizeof no);  // NOLINT
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(
+        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     ipv6.sin6_family = AF_INET6;
     ipv6.sin6_port = htons(static_cast<u_short>(port));
     size = sizeof ipv6;
   } else {
-    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(
+        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     ipv4.sin_family = AF_INET;
     ipv4.sin_port = htons(static_cast<u_short>(port));
     size = sizeof ipv4;
@@ -204,7 +210,8 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   sockaddr_storage address{};
   int size = sizeof address;
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  const SOCKET handle = accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address), &size);
+  const SOCKET handle =
+      accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address), &size);
   if (handle == INVALID_SOCKET) {
     why = last_error();
     return kNoSocket;
@@ -214,7 +221,8 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   return static_cast<SocketHandle>(handle);
 }
 
-SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved, std::string& why) {
+SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved,
+                        std::string& why) {
   if (!network_started(why)) {
     return kNoSocket;
   }
@@ -229,7 +237,8 @@ SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, 
     return kNoSocket;
   }
   SocketHandle connected = kNoSocket;
-  for (const addrinfo* each = found; each != nullptr && connected == kNoSocket; each = each->ai_next) {
+  for (const addrinfo* each = found; each != nullptr && connected == kNoSocket;
+       each = each->ai_next) {
     connected = connect_address(*each, timeout_ms, why);
   }
   freeaddrinfo(found);
@@ -238,7 +247,8 @@ SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, 
 
 bool send_all(SocketHandle socket, std::string_view bytes, std::string& why) {
   while (!bytes.empty()) {
-    const int sent = send(static_cast<SOCKET>(socket), bytes.data(), static_cast<int>(bytes.size()), 0);
+    const int sent =
+        send(static_cast<SOCKET>(socket), bytes.data(), static_cast<int>(bytes.size()), 0);
     if (sent == SOCKET_ERROR) {
       why = last_error();
       return false;

@@ -1,9 +1,9 @@
 #include "peer_link.h"
 
 #include <array>
-#include <cstdlib>
-#include <iostream>
 #include <vector>
+
+#include "console.h"
 
 namespace {
 
@@ -22,7 +22,10 @@ constexpr int kNotEnded = 3;
 }  // namespace
 
 PeerLink::PeerLink(SocketHandle socket, LineReader reader)
-    : socket_(socket), reader_(std::move(reader)), last_heard_(Clock::now()), watcher_([this] { watch(); }) {}
+    : socket_(socket),
+      reader_(std::move(reader)),
+      last_heard_(Clock::now()),
+      watcher_([this] { watch(); }) {}
 
 PeerLink::~PeerLink() {
   {
@@ -40,7 +43,7 @@ void PeerLink::send(const PeerMessage& message) {
   // As send_all's failure (network_posix.cpp); the first failure is the
   // one told.
   if (!send_all(socket_, message_line(message), why) && failure().empty()) {  // GCOVR_EXCL_BR_LINE
-    end("the connection failed: " + why);  // GCOVR_EXCL_LINE
+    end("the connection failed: " + why);                                     // GCOVR_EXCL_LINE
   }
 }
 
@@ -75,11 +78,11 @@ void PeerLink::set_typing(bool typing, const std::string& leaving, int leaving_s
   }
   for (const PeerMessage& message : messages_) {
     if (message.kind == PeerMessage::Kind::leave) {
-      end_program(leaving_, "", leaving_status_);
+      end_from_aside(leaving_, "", leaving_status_);
     }
   }
   if (!failure_.empty()) {
-    end_program("", failure_, kNotEnded);
+    end_from_aside("", failure_, kNotEnded);
   }
 }
 
@@ -131,8 +134,9 @@ bool PeerLink::take_bytes() {
     const std::optional<PeerMessage> message =
         status == LineReader::Status::line ? parse_message(line) : std::nullopt;
     if (!message) {
-      end(status == LineReader::Status::too_long ? "the other game sent a line longer than the game's longest"
-                                                 : "the other game sent a line that is not the game's");
+      end(status == LineReader::Status::too_long
+              ? "the other game sent a line longer than the game's longest"
+              : "the other game sent a line that is not the game's");
       return false;
     }
     last_heard_ = Clock::now();
@@ -147,27 +151,15 @@ void PeerLink::end(const std::string& why) {
   failure_ = why;
   arrived_.notify_all();
   if (typing_) {
-    end_program("", failure_, kNotEnded);
+    end_from_aside("", failure_, kNotEnded);
   }
 }
 
 void PeerLink::keep(const PeerMessage& message) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (typing_ && message.kind == PeerMessage::Kind::leave) {
-    end_program(leaving_, "", leaving_status_);
+    end_from_aside(leaving_, "", leaving_status_);
   }
   messages_.push_back(message);
   arrived_.notify_all();
-}
-
-void PeerLink::end_program(const std::string& shown, const std::string& said, int status) {
-  // The player's read waits on: its line is ended, and what is left said.
-  std::cout << '\n' << shown << std::flush;
-  if (!said.empty()) {
-    std::cerr << "tictactoe: " + said + '\n' << std::flush;
-  }
-  // Not _Exit: the program's own ends (its streams, a coverage count's
-  // record) are kept, while the other thread only waits for a read.
-  std::exit(status);  // NOLINT(concurrency-mt-unsafe): the other thread waits in a read, and touches nothing after
-
 }

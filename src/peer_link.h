@@ -48,7 +48,7 @@ class PeerLink {
   // the link writes a line end, then the failure's line to standard error
   // and ends the program with status 3; or for a leaving, it writes
   // leaving (lines, each ended) to standard output and ends it with
-  // leaving_status.
+  // leaving_status (end_from_aside, console.h).
   void set_typing(bool typing, const std::string& leaving = "", int leaving_status = 0);
 
  private:
@@ -62,9 +62,6 @@ class PeerLink {
   // Keeps message for the game, or ends the program where the player
   // types and it leaves.
   void keep(const PeerMessage& message);
-  // Ends the program where the player types: a line end, then shown on
-  // standard output, said (where not empty) on standard error, and status.
-  [[noreturn]] static void end_program(const std::string& shown, const std::string& said, int status);
 
   SocketHandle socket_;
   LineReader reader_;

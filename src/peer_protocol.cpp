@@ -145,7 +145,8 @@ std::size_t utf8_length(std::string_view text) {
 // (an IPv6 address's zone) that names and addresses hold.
 bool host_name_like(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view(".-_:%").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view(".-_:%").find(c) != std::string_view::npos;
   });
 }
 
@@ -227,7 +228,8 @@ std::string harmless_name(std::string_view name) {
 std::string name_to_send(std::string_view name) {
   std::size_t size = std::min(name.size(), kMaxNameBytes);
   // A byte 10xxxxxx continues a character: the cut goes before its lead.
-  while (size < name.size() && size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0U) == 0x80U) {
+  while (size < name.size() && size > 0 &&
+         (static_cast<unsigned char>(name[size]) & 0xC0U) == 0x80U) {
     --size;
   }
   return std::string(name.substr(0, size));
@@ -245,7 +247,8 @@ std::string make_code(std::random_device& random) {
 bool code_matches(std::string_view given, std::string_view code) {
   return given.size() == code.size() &&
          std::equal(given.begin(), given.end(), code.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           return std::toupper(static_cast<unsigned char>(a)) ==
+                  std::toupper(static_cast<unsigned char>(b));
          });
 }
 

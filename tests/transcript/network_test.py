@@ -44,17 +44,20 @@ class Game:
 
     def __init__(self, arguments, typed="", netns=None, files=None):
         prefix = ["ip", "netns", "exec", netns] if netns else []
-        limit = None if files is None else lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (files, files))
+        limit = None if files is None else lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                                      (files, files))
         # The score in plain ASCII, as a locale of no UTF-8 writes it.
         environment = dict(os.environ, LC_ALL="C")
         # pylint: disable-next=consider-using-with,subprocess-popen-preexec-fn
         self.process = subprocess.Popen(prefix + COMMAND + arguments, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
-                                        start_new_session=True, preexec_fn=limit)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=environment, start_new_session=True,
+                                        preexec_fn=limit)
         self.written = {"out": bytearray(), "err": bytearray()}
         self.changed = threading.Condition()
         self.readers = [threading.Thread(target=self.read, args=(stream, name), daemon=True)
-                        for stream, name in ((self.process.stdout, "out"), (self.process.stderr, "err"))]
+                        for stream, name in ((self.process.stdout, "out"),
+                                             (self.process.stderr, "err"))]
         for reader in self.readers:
             reader.start()
         self.type(typed)
@@ -102,7 +105,8 @@ class Game:
             status = self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             self.kill()
-            raise AssertionError(f"the game did not end within {seconds} s; written: {self.text()!r}") from None
+            raise AssertionError(f"the game did not end within {seconds} s; "
+                                 f"written: {self.text()!r}") from None
         for reader in self.readers:
             reader.join()
         return status, self.text(), self.text("err")
@@ -164,7 +168,8 @@ def side(moves, host, x="Ann", o="Bob"):
 
 def winner(cells):
     """Returns the mark that fills a line of cells, or None."""
-    for a, b, c in ((0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8), (2, 4, 6)):
+    for a, b, c in ((0, 1, 2), (3, 4, 5), (6, 7, 8), (0, 3, 6), (1, 4, 7), (2, 5, 8), (0, 4, 8),
+                    (2, 4, 6)):
         if cells[a] != " " and cells[a] == cells[b] == cells[c]:
             return cells[a]
     return None
@@ -173,6 +178,26 @@ def winner(cells):
 def typed_moves(moves, host, name):
     """Returns what one side's player types: their name, then their moves."""
     return name + "\n" + "".join(f"{cell}\n" for cell in moves[0 if host else 1::2])
+
+
+def ann(moves):
+    """Returns what Ann, the host's player, types for moves."""
+    return typed_moves(moves, True, "Ann")
+
+
+def bob(moves):
+    """Returns what Bob, the friend's player, types for moves."""
+    return typed_moves(moves, False, "Bob")
+
+
+def again_line():
+    """Returns the question asked after each of games in a row."""
+    return f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
+
+
+# What each side says when the other's connection ends, and the status of
+# a game that did not end, with it.
+CLOSED = "tictactoe: the other game closed the connection\n"
 
 
 def joined_from(address):
@@ -184,10 +209,10 @@ def play_pair(moves, address="127.0.0.1", host_options=(), friend_options=(), th
     """Plays moves between a host and a friend who joins it at address (or
     through a port, a proxy's, on the loopback); returns the host's and the
     friend's (status, standard output, standard error)."""
-    host, port, code = host_game(*host_options, typed=typed_moves(moves, True, "Ann"))
+    host, port, code = host_game(*host_options, typed=ann(moves))
     target = f"127.0.0.1:{through(port)}" if through else f"[{address}]:{port}" if ":" in address \
         else f"{address}:{port}"
-    friend = Game(["--join", target, code, *friend_options], typed_moves(moves, False, "Bob"))
+    friend = Game(["--join", target, code, *friend_options], bob(moves))
     try:
         return host.finish(LATE_SECONDS), friend.finish(LATE_SECONDS)
     finally:
@@ -217,18 +242,21 @@ class Loopback(unittest.TestCase):
         for address in ("127.0.0.1", "::1"):
             for moves in (WIN, DRAWN):
                 with self.subTest(address=address, moves=moves):
-                    (status, out, err), (friend_status, friend_out, friend_err) = play_pair(moves, address)
+                    host, friend = play_pair(moves, address)
+                    (status, out, err), (friend_status, friend_out, friend_err) = host, friend
                     self.assertEqual((status, err, friend_status, friend_err), (0, "", 0, ""))
                     self.assertEqual(after_joining(out, address), side(moves, True))
                     target = f"[{address}]" if ":" in address else address
                     self.assertEqual(re.sub(r":\d+;", ";", friend_out, count=1),
-                                     f"Joined the game at {target}; you play O.\n" + side(moves, False))
+                                     f"Joined the game at {target}; you play O.\n" +
+                                     side(moves, False))
 
     def test_the_host_shows_a_join_line_for_each_address_with_a_fresh_code(self):
         host, port, code = host_game()
         other, _, other_code = host_game()
         try:
-            lines = re.findall(r"^tictactoe --join (\S+) (\S+)$", host.wait_for(r"\n\Z").string, re.M)
+            lines = re.findall(r"^tictactoe --join (\S+) (\S+)$", host.wait_for(r"\n\Z").string,
+                               re.M)
             self.assertTrue(lines)
             self.assertEqual({line[1] for line in lines}, {code})
             self.assertTrue(all(target.endswith(f":{port}") for target, _ in lines), lines)
@@ -239,46 +267,51 @@ class Loopback(unittest.TestCase):
             other.stop()
 
     def test_games_in_a_row_with_the_score_on_both_screens_until_one_leaves(self):
-        host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann") + "\n" +
-                                     typed_moves(DRAWN, True, "Ann") + "q\n")
+        host, port, code = host_game("--play-on", typed=ann(WIN) + "\n" +
+                                     ann(DRAWN) + "q\n")
         # A name with both loopback addresses, the first of which answers.
         friend = Game(["--join", f"localhost:{port}", code, "--play-on"],
-                      typed_moves(WIN, False, "Bob") + "\n" + typed_moves(DRAWN, False, "Bob") + "\n")
+                      bob(WIN) + "\n" + bob(DRAWN) + "\n")
         try:
             (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
         finally:
             host.stop()
             friend.stop()
-        again = f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
+        again = again_line()
         self.assertEqual((status, friend_status), (0, 0))
         address = re.search(r"A friend has joined from (\S+)\.\n", out).group(1)
-        self.assertEqual(after_joining(out, address), side(WIN, True) + "X 1 | Draws 0 | O 0\n" + again +
-                         "Waiting for Bob to play again.\n" + side(DRAWN, True) + "X 1 | Draws 1 | O 0\n" + again +
+        self.assertEqual(after_joining(out, address),
+                         side(WIN, True) + "X 1 | Draws 0 | O 0\n" + again +
+                         "Waiting for Bob to play again.\n" +
+                         side(DRAWN, True) + "X 1 | Draws 1 | O 0\n" + again +
                          "Final score: X 1 | Draws 1 | O 0\n")
         self.assertTrue(friend_out.endswith(side(DRAWN, False) + "X 1 | Draws 1 | O 0\n" + again +
                                             "Waiting for Ann to play again.\nAnn has left.\n"
                                             "Final score: X 1 | Draws 1 | O 0\n"), friend_out)
 
     def test_one_side_without_games_in_a_row_ends_both_after_the_game(self):
-        (status, out, _), (friend_status, friend_out, _) = play_pair(WIN, host_options=["--play-on"])
+        host, friend = play_pair(WIN, host_options=["--play-on"])
+        (status, out, _), (friend_status, friend_out, _) = host, friend
         self.assertEqual((status, friend_status), (0, 0))
-        self.assertTrue(out.endswith(side(WIN, True) + "X 1 | Draws 0 | O 0\n"
-                                     f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
-                                     "\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n"), out)
+        # The friend's leaving comes before the question, or while it waits.
+        self.assertRegex(after_joining(out), re.escape(side(WIN, True) + "X 1 | Draws 0 | O 0\n") +
+                         f"({re.escape(again_line())})?" +
+                         re.escape("\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n") + r"\Z")
         self.assertTrue(friend_out.endswith(side(WIN, False)), friend_out)
 
     def test_each_way_to_leave_after_a_game_ends_both_with_the_final_score(self):
-        again = f"Press Enter to play again; to leave, type q and Enter, or {end_keys()}.\n"
+        again = again_line()
         # O's win, whose last move the friend makes and leaves after at once:
         # the host reads that at its question.
         (status, out, _), (friend_status, _, _) = play_pair(O_WINS, host_options=["--play-on"])
         self.assertEqual((status, friend_status), (0, 0))
-        self.assertTrue(out.endswith(side(O_WINS, True) + "X 0 | Draws 0 | O 1\n" + again +
-                                     "\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n"), out)
+        self.assertRegex(after_joining(out), re.escape(side(O_WINS, True) + "X 0 | Draws 0 | O 1\n") +
+                         f"({re.escape(again)})?" +
+                         re.escape("\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n") + r"\Z")
         # The host's input ends with its last move: it leaves.
-        host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann").rstrip("\n"))
+        host, port, code = host_game("--play-on", typed=ann(WIN).rstrip("\n"))
         host.end_input()
-        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], typed_moves(WIN, False, "Bob"))
+        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], bob(WIN))
         try:
             (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
         finally:
@@ -286,19 +319,23 @@ class Loopback(unittest.TestCase):
             friend.stop()
         self.assertEqual((status, friend_status), (0, 0))
         self.assertTrue(out.endswith(side(WIN, True) + "Final score: X 1 | Draws 0 | O 0\n"), out)
-        self.assertTrue(friend_out.endswith("\nAnn has left.\nFinal score: X 1 | Draws 0 | O 0\n"), friend_out)
+        self.assertTrue(friend_out.endswith("\nAnn has left.\nFinal score: X 1 | Draws 0 | O 0\n"),
+                        friend_out)
 
     def test_what_came_while_the_player_ended_the_last_line_is_met_at_the_question(self):
         # Ann's last move stands on a line that she ends later: the friend's
         # leaving, or the connection's end, has come by then.
         for what, rewrite, status, ending in [
-                ("the friend leaving", lambda line: line, 0, "\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n"),
-                ("the connection's end", lambda line: CUT if line == b"LEAVE\n" else line, NOT_ENDED, "\n")]:
+                ("the friend leaving", lambda line: line, 0,
+                 "\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n"),
+                ("the connection's end", lambda line: CUT if line == b"LEAVE\n" else line,
+                 NOT_ENDED, "\n")]:
             with self.subTest(what=what):
-                host, port, code = host_game("--play-on", typed=typed_moves(O_WINS, True, "Ann").rstrip("\n") + " ")
-                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line) if towards_host
+                host, port, code = host_game("--play-on", typed=ann(O_WINS).rstrip("\n") + " ")
+                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line)
+                              if towards_host
                               else line)
-                friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], typed_moves(O_WINS, False, "Bob"))
+                friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], bob(O_WINS))
                 try:
                     self.assertEqual(friend.finish()[0], 0)
                     time.sleep(0.3)
@@ -313,8 +350,8 @@ class Loopback(unittest.TestCase):
                 self.assertTrue(out.endswith("X 0 | Draws 0 | O 1\n" + ending), out)
 
     def test_the_other_leaving_while_this_player_is_asked_again_ends_both(self):
-        host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann"))
-        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], typed_moves(WIN, False, "Bob"))
+        host, port, code = host_game("--play-on", typed=ann(WIN))
+        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], bob(WIN))
         try:
             host.wait_for(r"or \S+( and Enter)?\.\n\Z")
             friend.wait_for(r"or \S+( and Enter)?\.\n\Z")
@@ -336,23 +373,27 @@ class Loopback(unittest.TestCase):
                 friend = Game(["--join", f"127.0.0.1:{port}", code], typed)
                 try:
                     host.wait_for("A friend has joined")
-                    host.type(typed_moves(WIN, True, "Ann"))
+                    host.type(ann(WIN))
                     friend.end_input()
-                    (status, out, err), (friend_status, friend_out, _) = host.finish(), friend.finish()
+                    (status, out, err), (friend_status, friend_out, _) = (host.finish(),
+                                                                          friend.finish())
                 finally:
                     host.stop()
                     friend.stop()
                 self.assertEqual((status, err, friend_status), (NOT_ENDED, "", 0))
-                self.assertTrue(out.endswith("The other player has left; the game did not end.\n"), out)
+                self.assertTrue(out.endswith("The other player has left; the game did not end.\n"),
+                                out)
                 self.assertTrue(friend_out.endswith(shown), friend_out)
 
     def test_a_game_whose_text_cannot_be_written_stops_with_status_one(self):
         host, port, code = host_game(typed="Ann\n")
         with open(os.devnull if not os.path.exists("/dev/full") else "/dev/full", "wb") as full:
-            done = subprocess.run(COMMAND + ["--join", f"127.0.0.1:{port}", code], input=b"Bob\n", stdout=full,
-                                  capture_output=False, stderr=subprocess.PIPE, timeout=LATE_SECONDS, check=False)
+            done = subprocess.run(COMMAND + ["--join", f"127.0.0.1:{port}", code], input=b"Bob\n",
+                                  stdout=full, stderr=subprocess.PIPE, timeout=LATE_SECONDS,
+                                  check=False)
         status, _, _ = host.finish()
-        self.assertEqual((done.returncode, done.stderr), (1, b"tictactoe: cannot write the game: No space left on device\n"))
+        self.assertEqual((done.returncode, done.stderr),
+                         (1, b"tictactoe: cannot write the game: No space left on device\n"))
         self.assertEqual(status, NOT_ENDED)
 
 
@@ -382,7 +423,8 @@ class Comers(unittest.TestCase):
     def test_a_wrong_code_is_refused_and_the_host_goes_on_until_the_fifth(self):
         for attempt in range(1, 5):
             friend = Game(["--join", f"127.0.0.1:{self.port}", "WRONG1"])
-            self.assertEqual(friend.finish(), (NOT_ENDED, "", "tictactoe: the host refused the code WRONG1\n"))
+            self.assertEqual(friend.finish(),
+                             (NOT_ENDED, "", "tictactoe: the host refused the code WRONG1\n"))
             self.host.wait_for(rf"A comer from 127.0.0.1 gave a wrong code \({attempt} of 5\)\.\n")
         self.assertEqual(raw_comer(self.port, b"TICTACTOE 1 " + self.code.lower().encode() + b"\n"),
                          b"WELCOME\n")
@@ -392,16 +434,19 @@ class Comers(unittest.TestCase):
         for _ in range(5):
             self.assertEqual(raw_comer(self.port, b"TICTACTOE 1 AAAAAA\n"), b"REFUSED CODE\n")
         status, out, err = self.host.finish()
-        self.assertEqual((status, err), (NOT_ENDED, "tictactoe: 5 wrong codes given: stopped waiting, as someone "
-                                                    "may be guessing the code\n"))
+        self.assertEqual((status, err),
+                         (NOT_ENDED, "tictactoe: 5 wrong codes given: stopped waiting, as "
+                                     "someone may be guessing the code\n"))
         self.assertTrue(out.endswith("(5 of 5).\n"), out)
 
     def test_a_comer_out_of_the_protocol_is_refused_at_its_first_line(self):
         for sent, answer, line in [
-                (b"GET / HTTP/1.1\r\n\r\n", b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
+                (b"GET / HTTP/1.1\r\n\r\n", b"REFUSED PROTOCOL\n",
+                 "did not speak the game's protocol; refused."),
                 (b"A" * 300, b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
                 (b"PING\n", b"REFUSED PROTOCOL\n", "did not speak the game's protocol; refused."),
-                (b"TICTACTOE 2 AAAAAA\n", b"REFUSED VERSION 1\n", "plays version 2 of the game's protocol; refused.")]:
+                (b"TICTACTOE 2 AAAAAA\n", b"REFUSED VERSION 1\n",
+                 "plays version 2 of the game's protocol; refused.")]:
             with self.subTest(sent=sent[:20]):
                 self.assertEqual(raw_comer(self.port, sent, socket.AF_INET6), answer)
                 self.host.wait_for(re.escape(f"A comer from ::1 {line}\n"))
@@ -436,7 +481,8 @@ class Comers(unittest.TestCase):
             for comer in crowd[:4]:
                 comer.close()
             time.sleep(0.2)
-            self.assertEqual(raw_comer(self.port, b"TICTACTOE 1 " + self.code.encode() + b"\n"), b"WELCOME\n")
+            self.assertEqual(raw_comer(self.port, b"TICTACTOE 1 " + self.code.encode() + b"\n"),
+                             b"WELCOME\n")
         finally:
             for comer in crowd:
                 comer.close()
@@ -448,7 +494,8 @@ class Comers(unittest.TestCase):
             second = Game(["--join", f"127.0.0.1:{self.port}", self.code])
             status, out, err = second.finish()
             self.assertEqual((status, out), (NOT_ENDED, ""))
-            self.assertEqual(err, f"tictactoe: cannot join 127.0.0.1:{self.port}: Connection refused\n")
+            self.assertEqual(err,
+                             f"tictactoe: cannot join 127.0.0.1:{self.port}: Connection refused\n")
         finally:
             friend.stop()
 
@@ -467,7 +514,8 @@ class Comers(unittest.TestCase):
         time.sleep(0.3)
         friend = Game(["--join", f"127.0.0.1:{self.port}", self.code], "Bob\n")
         try:
-            friend.wait_for(re.escape("Ann's Turn.\nWaiting for Ann's move.\n") + r"[^W]*Bob's Turn\.\n" +
+            friend.wait_for(re.escape("Ann's Turn.\nWaiting for Ann's move.\n")
+                            + r"[^W]*Bob's Turn\.\n" +
                             re.escape(PROMPT))
         finally:
             friend.stop()
@@ -494,13 +542,17 @@ class FailuresToConnect(unittest.TestCase):
         with socket.create_server(("127.0.0.1", 0)) as taken:
             port = taken.getsockname()[1]
             self.assertEqual(self.run_game("--host", str(port))[::2],
-                             (NOT_ENDED, f"tictactoe: cannot listen on port {port}: Address already in use\n"))
+                             (NOT_ENDED,
+                              f"tictactoe: cannot listen on port {port}: Address already in use\n"))
         self.assertEqual(self.run_game("--join", f"127.0.0.1:{port}", "AAAAAA"),
-                         (NOT_ENDED, "", f"tictactoe: cannot join 127.0.0.1:{port}: Connection refused\n"))
+                         (NOT_ENDED, "",
+                          f"tictactoe: cannot join 127.0.0.1:{port}: Connection refused\n"))
 
     def test_a_host_of_another_version_or_that_answers_nothing_it_takes(self):
-        for answer, line in [(b"REFUSED VERSION 2\n", "the host plays version 2 of the game's protocol, this game 1"),
-                             (b"REFUSED PROTOCOL\n", "the host did not take this game's first line"),
+        for answer, line in [(b"REFUSED VERSION 2\n",
+                              "the host plays version 2 of the game's protocol, this game 1"),
+                             (b"REFUSED PROTOCOL\n",
+                              "the host did not take this game's first line"),
                              (b"HELLO\n", "the host sent what this game does not take"),
                              (b"PING\n", "the host sent what this game does not take"),
                              (b"", "the host closed the connection"),
@@ -530,7 +582,9 @@ class FailuresToConnect(unittest.TestCase):
             game.wait_for("Waiting for the X player's name.\n")
             reset(connection)
             status, _, err = game.finish()
-            self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the connection failed: Connection reset by peer\n"))
+            self.assertEqual((status, err),
+                             (NOT_ENDED,
+                              "tictactoe: the connection failed: Connection reset by peer\n"))
 
     def test_a_host_with_no_descriptor_left_past_its_listening_socket(self):
         if len(COMMAND) > 1:
@@ -539,11 +593,18 @@ class FailuresToConnect(unittest.TestCase):
         # (3), which then listens: no address of this machine's can be
         # looked up, and no comer taken.
         host = Game(["--host", "0"], files=4)
-        port = int(host.wait_for(r"Waiting for a friend on port (\d+);").group(1))
+        try:
+            port = int(host.wait_for(r"Waiting for a friend on port (\d+);").group(1))
+        except AssertionError:
+            if "Sanitizer" in host.text("err"):
+                self.skipTest("a sanitizer's runtime needs descriptors of its own")
+            raise
         with socket.create_connection(("127.0.0.1", port)):
             status, out, err = host.finish()
-        self.assertEqual((status, err), (NOT_ENDED, "tictactoe: cannot take a connection: Too many open files\n"))
-        self.assertEqual(out, f"Waiting for a friend on port {port}; to join, they type one of these lines:\n")
+        self.assertEqual((status, err),
+                         (NOT_ENDED, "tictactoe: cannot take a connection: Too many open files\n"))
+        self.assertEqual(out, f"Waiting for a friend on port {port}; to join, they type one of "
+                              "these lines:\n")
 
     def test_usage_errors_exit_two(self):
         for arguments, line in [
@@ -552,14 +613,19 @@ class FailuresToConnect(unittest.TestCase):
                 (["--join", "host:x", "AAAAAA"], "--join takes HOST or HOST:PORT, not 'host:x'"),
                 (["--host", "65536"], "--host takes a port, 0 to 65535, not '65536'"),
                 (["--host", "--host"], "--host and --join are each given once, and not both"),
-                (["--host", "--join", "h", "c"], "--host and --join are each given once, and not both"),
-                (["--join", "h", "c", "--host"], "--host and --join are each given once, and not both"),
-                (["--join", "h", "c", "--join", "h", "c"], "--host and --join are each given once, and not both"),
-                (["--host", "--computer", "easy"], "--computer plays the computer; --host and --join play a friend"),
+                (["--host", "--join", "h", "c"],
+                 "--host and --join are each given once, and not both"),
+                (["--join", "h", "c", "--host"],
+                 "--host and --join are each given once, and not both"),
+                (["--join", "h", "c", "--join", "h", "c"],
+                 "--host and --join are each given once, and not both"),
+                (["--host", "--computer", "easy"],
+                 "--computer plays the computer; --host and --join play a friend"),
                 (["--computer", "easy", "--join", "h", "c"],
                  "--computer plays the computer; --host and --join play a friend")]:
             with self.subTest(arguments=arguments):
-                self.assertEqual(self.run_game(*arguments), (2, "", f"tictactoe: {line}; try 'tictactoe --help'\n"))
+                self.assertEqual(self.run_game(*arguments),
+                                 (2, "", f"tictactoe: {line}; try 'tictactoe --help'\n"))
 
 
 CUT = object()
@@ -588,7 +654,8 @@ class Proxy:
         host = socket.create_connection(("127.0.0.1", self.host_port))
         self.sockets += [friend, host]
         for source, sink, towards_host in ((friend, host, True), (host, friend, False)):
-            threading.Thread(target=self.pass_lines, args=(source, sink, towards_host), daemon=True).start()
+            threading.Thread(target=self.pass_lines, args=(source, sink, towards_host),
+                             daemon=True).start()
 
     def pass_lines(self, source, sink, towards_host):
         """Passes each line from source to sink through the fault."""
@@ -653,16 +720,19 @@ class FaultyNetwork(unittest.TestCase):
 
     def test_what_the_other_game_must_not_send_ends_the_game_on_both_sides(self):
         host_line = "tictactoe: the other game sent "
-        friend_line = "tictactoe: the other game closed the connection\n"
+        friend_line = CLOSED
         cases = [
-            ("garbage", lambda line: b"HELLO\n" if line == b"MOVE 4\n" else line, "a line that is not the game's"),
+            ("garbage", lambda line: b"HELLO\n" if line == b"MOVE 4\n" else line,
+             "a line that is not the game's"),
             ("an oversized line", lambda line: b"A" * 200 if line == b"MOVE 4\n" else line,
              "a line longer than the game's longest"),
-            ("a repeated move", lambda line: line * 2 if line == b"MOVE 4\n" else line, "a message out of turn"),
+            ("a repeated move", lambda line: line * 2 if line == b"MOVE 4\n" else line,
+             "a message out of turn"),
             ("a move out of turn", lambda line: line + b"MOVE 9\n" if line == b"MOVE 4\n" else line,
              "a message out of turn"),
             ("a taken cell", lambda line: b"MOVE 1\n" if line == b"MOVE 4\n" else line, None),
-            ("a name where a move goes", lambda line: b"NAME Eve\n" if line == b"MOVE 4\n" else line,
+            ("a name where a move goes", lambda line: b"NAME Eve\n" if line == b"MOVE 4\n"
+             else line,
              "a message out of its place"),
         ]
         for what, rewrite, why in cases:
@@ -670,8 +740,8 @@ class FaultyNetwork(unittest.TestCase):
                 def fault(towards_host, line, rewrite=rewrite):
                     return rewrite(line) if towards_host else line
                 (status, _, err), (friend_status, _, friend_err), _ = faulty_pair(WIN, fault)
-                expected = "tictactoe: the other game played a cell that is taken\n" if why is None \
-                    else f"{host_line}{why}\n"
+                expected = (f"{host_line}{why}\n" if why is not None
+                            else "tictactoe: the other game played a cell that is taken\n")
                 self.assertEqual((status, err), (NOT_ENDED, expected))
                 self.assertEqual((friend_status, friend_err), (NOT_ENDED, friend_line))
 
@@ -679,8 +749,8 @@ class FaultyNetwork(unittest.TestCase):
         def cut(_towards_host, line):
             return CUT if line == b"MOVE 4\n" else line
         (status, out, err), (friend_status, _, friend_err), took = faulty_pair(WIN, cut)
-        self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the other game closed the connection\n"))
-        self.assertEqual((friend_status, friend_err), (NOT_ENDED, "tictactoe: the other game closed the connection\n"))
+        self.assertEqual((status, err), (NOT_ENDED, CLOSED))
+        self.assertEqual((friend_status, friend_err), (NOT_ENDED, CLOSED))
         self.assertLess(took, 4)
         self.assertTrue(out.endswith("Waiting for Bob's move.\n"), out)
 
@@ -694,9 +764,10 @@ class FaultyNetwork(unittest.TestCase):
             passed.set()
             return line
         host, port, code = host_game()
-        proxy = Proxy(port, lambda towards_host, line: fault(towards_host, line) if line == b"MOVE 4\n"
+        proxy = Proxy(port, lambda towards_host, line: fault(towards_host, line)
+                      if line == b"MOVE 4\n"
                       or passed.is_set() else line)
-        friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], typed_moves(WIN, False, "Bob"))
+        friend = Game(["--join", f"127.0.0.1:{proxy.port}", code], bob(WIN))
         try:
             host.type("Ann\n1\n")
             status, out, err = host.finish()
@@ -704,21 +775,23 @@ class FaultyNetwork(unittest.TestCase):
             proxy.close()
             host.stop()
             friend.stop()
-        self.assertEqual((status, err), (NOT_ENDED, "tictactoe: the other game closed the connection\n"))
+        self.assertEqual((status, err), (NOT_ENDED, CLOSED))
         self.assertTrue(out.endswith(PROMPT + "\n"), out)
 
     def test_what_must_not_come_after_a_game_ends_the_games(self):
         for what, rewrite, line in [
-                ("a move for the next game's answer", lambda line: b"MOVE 5\n" if line == b"AGAIN\n" else line,
+                ("a move for the next game's answer", lambda line: b"MOVE 5\n"
+                 if line == b"AGAIN\n" else line,
                  "tictactoe: the other game sent a message out of its place\n"),
                 ("the end of the connection", lambda line: CUT if line == b"AGAIN\n" else line,
-                 "tictactoe: the other game closed the connection\n")]:
+                 CLOSED)]:
             with self.subTest(what=what):
-                host, port, code = host_game("--play-on", typed=typed_moves(WIN, True, "Ann") + "\n")
-                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line) if towards_host
+                host, port, code = host_game("--play-on", typed=ann(WIN) + "\n")
+                proxy = Proxy(port, lambda towards_host, line, rewrite=rewrite: rewrite(line)
+                              if towards_host
                               else line)
                 friend = Game(["--join", f"127.0.0.1:{proxy.port}", code, "--play-on"],
-                              typed_moves(WIN, False, "Bob"))
+                              bob(WIN))
                 try:
                     host.wait_for("Waiting for Bob to play again.\n")
                     friend.type("\n")
@@ -736,14 +809,17 @@ class FaultyNetwork(unittest.TestCase):
             if line == b"MOVE 4\n":
                 silent.set()
             return b"" if silent.is_set() else line
-        (status, _, err), (friend_status, _, friend_err), took = faulty_pair(WIN, fault, passes_ends=False)
+        (status, _, err), (friend_status, _, friend_err), took = faulty_pair(WIN, fault,
+                                                                             passes_ends=False)
         gone = "tictactoe: the other game has gone silent for 10 seconds\n"
-        self.assertEqual((status, err, friend_status, friend_err), (NOT_ENDED, gone, NOT_ENDED, gone))
+        self.assertEqual((status, err, friend_status, friend_err),
+                         (NOT_ENDED, gone, NOT_ENDED, gone))
         self.assertGreaterEqual(took, SILENT_SECONDS)
 
     def test_a_name_full_of_escape_sequences_reaches_the_screen_harmless(self):
         def fault(towards_host, line):
-            return b"NAME \x1b[2J\x1b]0;pwned\x07\xc2\x9bBob\n" if towards_host and line.startswith(b"NAME") else line
+            named = towards_host and line.startswith(b"NAME")
+            return b"NAME \x1b[2J\x1b]0;pwned\x07\xc2\x9bBob\n" if named else line
         (status, out, _), _, _ = faulty_pair(WIN, fault)
         self.assertEqual(status, 0)
         self.assertNotIn("\x1b", out)
@@ -766,8 +842,10 @@ class TwoMachines(unittest.TestCase):
         self.names = [f"tictactoe-{os.getpid()}-{side}" for side in ("host", "friend")]
         for name in self.names:
             run("ip", "netns", "add", name)
-        self.addCleanup(lambda: [subprocess.run(["ip", "netns", "del", name], check=False) for name in self.names])
-        run("ip", "link", "add", "ttt-h", "netns", self.names[0], "type", "veth", "peer", "ttt-f", "netns",
+        self.addCleanup(lambda: [subprocess.run(["ip", "netns", "del", name],
+                                                check=False) for name in self.names])
+        run("ip", "link", "add", "ttt-h", "netns", self.names[0], "type", "veth", "peer", "ttt-f",
+            "netns",
             self.names[1])
         for name, link, number in ((self.names[0], "ttt-h", 1), (self.names[1], "ttt-f", 2)):
             run("ip", "-n", name, "addr", "add", f"10.77.0.{number}/24", "dev", link)
@@ -778,15 +856,18 @@ class TwoMachines(unittest.TestCase):
     def test_the_friend_joins_with_the_printed_line(self):
         for address, friend_address in (("10.77.0.1", "10.77.0.2"), ("[fd77::1]", "fd77::2")):
             with self.subTest(address=address):
-                host = Game(["--host"], typed_moves(WIN, True, "Ann"), netns=self.names[0])
+                host = Game(["--host"], ann(WIN), netns=self.names[0])
                 try:
-                    line = host.wait_for(rf"\ntictactoe --join ({re.escape(address)}:41414) (\S+)\n")
-                    friend = Game(["--join", line.group(1), line.group(2)], typed_moves(WIN, False, "Bob"),
+                    line = host.wait_for(
+                        rf"\ntictactoe --join ({re.escape(address)}:41414) (\S+)\n")
+                    friend = Game(["--join", line.group(1), line.group(2)], bob(WIN),
                                   netns=self.names[1])
-                    (status, out, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
+                    (status, out, _), (friend_status, friend_out,
+                                       _) = host.finish(), friend.finish()
                     self.assertEqual((status, friend_status), (0, 0))
                     self.assertEqual(after_joining(out, friend_address), side(WIN, True))
-                    self.assertEqual(after_welcome(friend_out, f"{address}:41414"), side(WIN, False))
+                    self.assertEqual(after_welcome(friend_out, f"{address}:41414"),
+                                     side(WIN, False))
                 finally:
                     host.stop()
 
@@ -797,7 +878,8 @@ class TwoMachines(unittest.TestCase):
         started = time.monotonic()
         friend = Game(["--join", "10.77.1.9", "AAAAAA"], netns=self.names[1])
         self.assertEqual(friend.finish(LATE_SECONDS),
-                         (NOT_ENDED, "", "tictactoe: cannot join 10.77.1.9:41414: Connection timed out\n"))
+                         (NOT_ENDED, "",
+                          "tictactoe: cannot join 10.77.1.9:41414: Connection timed out\n"))
         self.assertGreaterEqual(time.monotonic() - started, SILENT_SECONDS)
 
     def test_a_name_that_does_not_resolve_and_an_unreachable_host(self):
@@ -807,7 +889,8 @@ class TwoMachines(unittest.TestCase):
         self.assertRegex(err, r"^tictactoe: cannot join no-such-host\.invalid: .+\n$")
         friend = Game(["--join", "192.0.2.9:41414", "AAAAAA"], netns=self.names[1])
         self.assertEqual(friend.finish(LATE_SECONDS),
-                         (NOT_ENDED, "", "tictactoe: cannot join 192.0.2.9:41414: Network is unreachable\n"))
+                         (NOT_ENDED, "",
+                          "tictactoe: cannot join 192.0.2.9:41414: Network is unreachable\n"))
 
 
 if __name__ == "__main__":

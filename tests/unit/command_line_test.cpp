@@ -67,19 +67,17 @@ TEST_P(CommandLineTest, WritesAndReturnsWhatTheArgumentsAskFor) {
 TEST_F(CommandLineTest, UsageTellsTheOptionsAndHowInputEnds) {
   ASSERT_EQ(run({"--help"}), 0);
   const std::string usage = output();
-  EXPECT_EQ(
-      usage.rfind(
-          "Usage: tictactoe [--play-on] [--computer LEVEL]\n"
-          "       tictactoe [--play-on] --host [PORT]\n"
-          "       tictactoe [--play-on] --join HOST[:PORT] CODE\n"
-          "       tictactoe --help | --version\n",
-          0),
-      0U)
+  EXPECT_EQ(usage.rfind("Usage: tictactoe [--play-on] [--computer LEVEL]\n"
+                        "       tictactoe [--play-on] --host [PORT]\n"
+                        "       tictactoe [--play-on] --join HOST[:PORT] CODE\n"
+                        "       tictactoe --help | --version\n",
+                        0),
+            0U)
       << usage;
   for (const char* told :
        {"noughts and crosses", "\n  --play-on ", "\n  --computer LEVEL ", "easy", "medium",
-        "impossible", "\n  --host [PORT] ", "\n  --join HOST[:PORT] CODE\n", "\n  --help ", "\n  --version ",
-        "Ctrl-D", "Ctrl-Z"}) {
+        "impossible", "\n  --host [PORT] ", "\n  --join HOST[:PORT] CODE\n", "\n  --help ",
+        "\n  --version ", "Ctrl-D", "Ctrl-Z"}) {
     EXPECT_NE(usage.find(told), std::string::npos) << told << " is not in:\n" << usage;
   }
   std::istringstream lines(usage);

@@ -40,11 +40,40 @@ TEST(PeerMessageTest, EachKindIsTheLineItIsSentAs) {
 // Lines that hold no message: each is taken as the end of the game.
 TEST(PeerMessageTest, ALineOutOfTheProtocolHoldsNoMessage) {
   const std::string long_name(kMaxNameBytes + 1, 'a');
-  for (const std::string& line : std::vector<std::string>{"", " ", "HELLO", "move 5", "MOVE", "MOVE ", "MOVE 0", "MOVE 10", "MOVE x", "MOVE 5 ", "PING ", "PING x",
-        "WELCOME now", "LEAVE 1", "AGAIN ", "NAME", "NAME ", "NAME " + long_name, "TICTACTOE", "TICTACTOE 1",
-        "TICTACTOE 1 ", "TICTACTOE x CODE", "TICTACTOE 01 CODE", "TICTACTOE 1000 CODE", "TICTACTOE 1 CO DE",
-        "TICTACTOE 1 CODE!", "TICTACTOE 1 ABCDEFGHIJKLMNOPQ", "REFUSED", "REFUSED ", "REFUSED WHY", "REFUSED VERSION",
-        "REFUSED VERSION x", "REFUSED CODE 1", "PING\r"}) {
+  for (const std::string& line : std::vector<std::string>{"",
+                                                          " ",
+                                                          "HELLO",
+                                                          "move 5",
+                                                          "MOVE",
+                                                          "MOVE ",
+                                                          "MOVE 0",
+                                                          "MOVE 10",
+                                                          "MOVE x",
+                                                          "MOVE 5 ",
+                                                          "PING ",
+                                                          "PING x",
+                                                          "WELCOME now",
+                                                          "LEAVE 1",
+                                                          "AGAIN ",
+                                                          "NAME",
+                                                          "NAME ",
+                                                          "NAME " + long_name,
+                                                          "TICTACTOE",
+                                                          "TICTACTOE 1",
+                                                          "TICTACTOE 1 ",
+                                                          "TICTACTOE x CODE",
+                                                          "TICTACTOE 01 CODE",
+                                                          "TICTACTOE 1000 CODE",
+                                                          "TICTACTOE 1 CO DE",
+                                                          "TICTACTOE 1 CODE!",
+                                                          "TICTACTOE 1 ABCDEFGHIJKLMNOPQ",
+                                                          "REFUSED",
+                                                          "REFUSED ",
+                                                          "REFUSED WHY",
+                                                          "REFUSED VERSION",
+                                                          "REFUSED VERSION x",
+                                                          "REFUSED CODE 1",
+                                                          "PING\r"}) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(parse_message(line).has_value());
   }
@@ -96,7 +125,9 @@ TEST(HarmlessNameTest, ControlsAndBrokenCharactersAreShownAsQuestionMarks) {
       {"Ren\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "Ren\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
       {"\x1b[2J\x1b]0;pwned\x07", "?[2J?]0;pwned?"},
       {std::string("a\0b\tc\rd\x7f", 8), "a?b?c?d?"},
-      {"\xc2\x9b" "31m\xc2\x85", "?31m?"},
+      {"\xc2\x9b"
+       "31m\xc2\x85",
+       "?31m?"},
       {"\xc2\xa0!", "\xc2\xa0!"},
       {"\xc3", "?"},
       {"\xc3(", "?("},
@@ -119,7 +150,8 @@ TEST(NameToSendTest, ALongNameIsCutAtACharactersBoundary) {
   // A two-byte character across the limit goes whole.
   const std::string across = std::string(kMaxNameBytes - 1, 'a') + "\xc3\xa9";
   EXPECT_EQ(name_to_send(across), std::string(kMaxNameBytes - 1, 'a'));
-  EXPECT_EQ(name_to_send(std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9"), std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9");
+  EXPECT_EQ(name_to_send(std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9"),
+            std::string(kMaxNameBytes - 2, 'a') + "\xc3\xa9");
   // Bytes that only continue characters have no boundary to cut at.
   EXPECT_EQ(name_to_send(std::string(kMaxNameBytes + 6, '\x80')), "");
 }
@@ -158,7 +190,9 @@ TEST(JoinTargetTest, AHostWithOrWithoutItsPort) {
     EXPECT_EQ(target->port, port);
     EXPECT_EQ(parse_join_target(join_target_text(host, port))->host, host);
   }
-  for (const std::string& text : std::vector<std::string>{"", ":5000", "host:", "host:0", "001:db8::5]:41414", "a b", "host/x", "[a]]", "ho\x1bst", "host:65536", "host:x", "host:05", "[::1", "[]", "[::1]:", "[::1]x", "[::1]:x"}) {
+  for (const std::string& text : std::vector<std::string>{
+           "", ":5000", "host:", "host:0", "001:db8::5]:41414", "a b", "host/x", "[a]]", "ho\x1bst",
+           "host:65536", "host:x", "host:05", "[::1", "[]", "[::1]:", "[::1]x", "[::1]:x"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parse_join_target(text).has_value());
   }

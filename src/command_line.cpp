@@ -75,6 +75,7 @@ constexpr std::string_view kJoin = "--join";
 // What the command line asks of a game, beyond the computer's level.
 struct GameOptions {
   bool play_on = false;
+  bool level_chosen = false;
   bool host = false;
   unsigned port = kDefaultPort;
   std::optional<JoinTarget> join;
@@ -126,7 +127,7 @@ int take_join(int argc, const char* const* argv, int& index, GameOptions& option
 // Takes the computer's level from the option at argv[index] (and the
 // level after it, moving index past it) into computer_level; returns 0,
 // or the exit status of a usage error after saying what is wrong.
-int take_level(int argc, const char* const* argv, int& index, bool& chosen) {
+int take_level(int argc, const char* const* argv, int& index, GameOptions& options) {
   const std::string_view argument = argv[index];
   std::string_view level;
   if (argument == kComputer && index + 1 < argc) {
@@ -134,7 +135,7 @@ int take_level(int argc, const char* const* argv, int& index, bool& chosen) {
   } else if (argument != kComputer) {
     level = argument.substr(kComputer.size() + 1);
   }
-  if (chosen) {
+  if (options.level_chosen) {
     return refuse_level("--computer is given twice; it takes one level: ");
   }
   if (level.empty()) {
@@ -145,7 +146,7 @@ int take_level(int argc, const char* const* argv, int& index, bool& chosen) {
     return refuse_level("unknown level '" + std::string(level) + "'; --computer takes ");
   }
   computer_level = *named;
-  chosen = true;
+  options.level_chosen = true;
   return 0;
 }
 
@@ -153,7 +154,6 @@ int take_level(int argc, const char* const* argv, int& index, bool& chosen) {
 // computer_level and options; returns 0, or the exit status of a usage
 // error after saying what is wrong.
 int take_game_options(int argc, const char* const* argv, GameOptions& options) {
-  bool chosen = false;
   for (int index = 1; index < argc; ++index) {
     const std::string_view argument = argv[index];
     int refused = 0;
@@ -164,7 +164,7 @@ int take_game_options(int argc, const char* const* argv, GameOptions& options) {
     } else if (argument == kJoin) {
       refused = take_join(argc, argv, index, options);
     } else if (argument == kComputer || argument.substr(0, kComputer.size() + 1) == "--computer=") {
-      refused = take_level(argc, argv, index, chosen);
+      refused = take_level(argc, argv, index, options);
     } else {
       refused = refuse(argument);
     }
@@ -172,7 +172,7 @@ int take_game_options(int argc, const char* const* argv, GameOptions& options) {
       return refused;
     }
   }
-  if (chosen && (options.host || options.join)) {
+  if (options.level_chosen && (options.host || options.join)) {
     return refuse_network("--computer plays the computer; --host and --join play a friend");
   }
   return 0;

@@ -105,6 +105,8 @@ void write_line(std::string_view text) {
   std::cout.flush();
 }
 
+// What is shown comes before what is said, as console.h has them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void end_from_aside(std::string_view shown, std::string_view said, int status) {
   // Held to the end: the game's next write waits for good.
   output_mutex().lock();

@@ -102,7 +102,7 @@ class FriendWait {
   Joined run();
 
   // Returns what the player typed while the host waited.
-  std::string typed() const { return typed_; }
+  [[nodiscard]] std::string typed() const { return typed_; }
 
  private:
   // Waits once for any of the sockets, or standard input; returns false
@@ -265,7 +265,7 @@ void FriendWait::refuse(const Comer& comer, const PeerMessage& why, const std::s
 // nothing, after saying why: the link's failure, the other player's
 // leaving, or a message out of its place.
 std::optional<PeerMessage> receive_kind(PeerLink& link, Kind kind) {
-  const std::optional<PeerMessage> message = link.receive();
+  std::optional<PeerMessage> message = link.receive();
   if (!message) {
     fail(link.failure());
   } else if (message->kind == Kind::leave) {
@@ -489,13 +489,13 @@ std::optional<PeerMessage> first_answer(SocketHandle socket, LineReader& reader,
       return std::nullopt;
     }
     if (received < 0) {
-      why = "the connection failed: " + why;
+      why.insert(0, "the connection failed: ");
       return std::nullopt;
     }
     reader.add(std::string_view(bytes.data(), static_cast<std::size_t>(received)));
     status = reader.next(line);
   }
-  const std::optional<PeerMessage> message =
+  std::optional<PeerMessage> message =
       status == LineReader::Status::line ? parse_message(line) : std::nullopt;
   why = "the host sent what this game does not take";
   return message;
@@ -513,8 +513,9 @@ std::string refusal(const PeerMessage& answer, const std::string& code) {
     return "the host refused the code " + code;
   }
   if (answer.text == kRefusedVersion) {
-    return "the host plays version " + std::to_string(answer.number) +
-           " of the game's protocol, this game " + std::to_string(kProtocolVersion);
+    std::string why = "the host plays version " + std::to_string(answer.number);
+    why += " of the game's protocol, this game " + std::to_string(kProtocolVersion);
+    return why;
   }
   return "the host did not take this game's first line";
 }

@@ -57,6 +57,7 @@ std::string address_text(const sockaddr* address) {
 
 // Returns a socket of family bound to every address at port and
 // listening, or kNoSocket with why.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the family, then the port
 SocketHandle listen_family(int family, unsigned port, std::string& why) {
   const int socket_fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   // The system refuses a socket only when it is out of descriptors or of
@@ -76,14 +77,14 @@ SocketHandle listen_family(int family, unsigned port, std::string& why) {
   if (family == AF_INET6) {
     // IPv4 comers too, as ::ffff:a.b.c.d.
     setsockopt(socket_fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(
-        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
     ipv6.sin6_family = AF_INET6;
     ipv6.sin6_port = htons(static_cast<std::uint16_t>(port));
     size = sizeof ipv6;
   } else {
-    auto& ipv4 = reinterpret_cast<sockaddr_in&>(
-        address);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
     ipv4.sin_family = AF_INET;
     ipv4.sin_port = htons(static_cast<std::uint16_t>(port));
     size = sizeof ipv4;
@@ -110,7 +111,7 @@ SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::strin
     return kNoSocket;
   }
   // GCOVR_EXCL_STOP
-  timeval limit{timeout_ms / 1000, timeout_ms % 1000 * 1000};
+  timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
   setsockopt(socket_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   if (connect(socket_fd, address.ai_addr, address.ai_addrlen) != 0) {
     // A connection that the time limit cut short is still in progress.
@@ -161,11 +162,14 @@ std::vector<std::string> reachable_addresses() {
   std::vector<std::string> loopback;
   if (getifaddrs(&interfaces) == 0) {
     for (const ifaddrs* each = interfaces; each != nullptr; each = each->ifa_next) {
-      const bool up = (each->ifa_flags & IFF_UP) != 0U;
       // An interface with no address of its own, which no machine of the
-      // tests' has, is left out with the rest.
-      const std::string text = each->ifa_addr != nullptr && up ? address_text(each->ifa_addr)
-                                                               : "";  // GCOVR_EXCL_BR_LINE
+      // tests' has, is left out.
+      // GCOVR_EXCL_START
+      if (each->ifa_addr == nullptr) {
+        continue;
+      }
+      // GCOVR_EXCL_STOP
+      const std::string text = (each->ifa_flags & IFF_UP) != 0U ? address_text(each->ifa_addr) : "";
       if (text.empty()) {
         continue;
       }
@@ -180,6 +184,7 @@ std::vector<std::string> reachable_addresses() {
   return ipv4.empty() ? loopback : ipv4;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as network.h names them
 SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string& why) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
@@ -198,6 +203,7 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   return socket_fd;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as network.h names them
 SocketHandle connect_to(const std::string& host, unsigned port, int timeout_ms, bool& resolved,
                         std::string& why) {
   addrinfo hints{};
@@ -250,6 +256,7 @@ long receive_some(SocketHandle socket, char* buffer, std::size_t size, std::stri
 void wait_readable(const std::vector<SocketHandle>& sockets, bool watch_input, int timeout_ms,
                    std::vector<bool>& ready, bool& input_ready) {
   std::vector<pollfd> waited;
+  waited.reserve(sockets.size() + 1);
   for (const SocketHandle socket : sockets) {
     waited.push_back({static_cast<int>(socket), POLLIN, 0});
   }
@@ -290,4 +297,9 @@ void catch_interrupt() {
 
 bool interrupted() { return interrupt_pressed != 0; }
 
-void release_interrupt() { std::signal(SIGINT, SIG_DFL); }
+void release_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}

@@ -305,7 +305,8 @@ class Loopback(unittest.TestCase):
         # the host reads that at its question.
         (status, out, _), (friend_status, _, _) = play_pair(O_WINS, host_options=["--play-on"])
         self.assertEqual((status, friend_status), (0, 0))
-        self.assertRegex(after_joining(out), re.escape(side(O_WINS, True) + "X 0 | Draws 0 | O 1\n") +
+        self.assertRegex(after_joining(out),
+                         re.escape(side(O_WINS, True) + "X 0 | Draws 0 | O 1\n") +
                          f"({re.escape(again)})?" +
                          re.escape("\nBob has left.\nFinal score: X 0 | Draws 0 | O 1\n") + r"\Z")
         # The host's input ends with its last move: it leaves.
@@ -392,7 +393,7 @@ class Loopback(unittest.TestCase):
                                   stdout=full, stderr=subprocess.PIPE, timeout=LATE_SECONDS,
                                   check=False)
         status, _, _ = host.finish()
-        self.assertEqual((done.returncode, done.stderr),
+        self.assertEqual((done.returncode, done.stderr.replace(b"\r\n", b"\n")),
                          (1, b"tictactoe: cannot write the game: No space left on device\n"))
         self.assertEqual(status, NOT_ENDED)
 

@@ -10,6 +10,17 @@ namespace {
 
 using Kind = PeerMessage::Kind;
 
+// Checks that message is sent as line, and that line is taken as message.
+void expect_sent_and_taken(const PeerMessage& message, const std::string& line) {
+  SCOPED_TRACE(line);
+  EXPECT_EQ(message_line(message), line + '\n');
+  const std::optional<PeerMessage> parsed = parse_message(line);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->kind, message.kind);
+  EXPECT_EQ(parsed->number, message.number);
+  EXPECT_EQ(parsed->text, message.text);
+}
+
 // Each kind's line, as it is sent and taken.
 TEST(PeerMessageTest, EachKindIsTheLineItIsSentAs) {
   const std::vector<std::pair<PeerMessage, std::string>> cases = {
@@ -27,13 +38,7 @@ TEST(PeerMessageTest, EachKindIsTheLineItIsSentAs) {
       {{Kind::leave, 0, ""}, "LEAVE"},
   };
   for (const auto& [message, line] : cases) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(message_line(message), line + '\n');
-    const std::optional<PeerMessage> parsed = parse_message(line);
-    ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(parsed->kind, message.kind);
-    EXPECT_EQ(parsed->number, message.number);
-    EXPECT_EQ(parsed->text, message.text);
+    expect_sent_and_taken(message, line);
   }
 }
 
@@ -83,39 +88,47 @@ TEST(PeerMessageTest, ALineOutOfTheProtocolHoldsNoMessage) {
 // A fixture with a line reader that is given its bytes in pieces.
 class LineReaderTest : public testing::Test {
  protected:
-  // Returns what the reader gives next, and the line in line.
+  // Gives the reader bytes.
+  void add(const std::string& bytes) { reader_.add(bytes); }
+
+  // Returns what the reader gives next, keeping the line given.
   LineReader::Status next() { return reader_.next(line_); }
 
+  // Returns the line last given.
+  [[nodiscard]] const std::string& line() const { return line_; }
+
+ private:
   LineReader reader_;
   std::string line_;
 };
 
 TEST_F(LineReaderTest, GivesEachWholeLineInOrderAndWaitsForTheRest) {
-  reader_.add("PI");
+  add("PI");
   EXPECT_EQ(next(), LineReader::Status::waiting);
-  reader_.add("NG\nMOVE 5\nNA");
+  add("NG\nMOVE 5\nNA");
   EXPECT_EQ(next(), LineReader::Status::line);
-  EXPECT_EQ(line_, "PING");
+  EXPECT_EQ(line(), "PING");
   EXPECT_EQ(next(), LineReader::Status::line);
-  EXPECT_EQ(line_, "MOVE 5");
+  EXPECT_EQ(line(), "MOVE 5");
   EXPECT_EQ(next(), LineReader::Status::waiting);
-  reader_.add("ME Ann\n\n");
+  add("ME Ann\n\n");
   EXPECT_EQ(next(), LineReader::Status::line);
-  EXPECT_EQ(line_, "NAME Ann");
+  EXPECT_EQ(line(), "NAME Ann");
   EXPECT_EQ(next(), LineReader::Status::line);
-  EXPECT_EQ(line_, "");
+  EXPECT_EQ(line(), "");
 }
 
 TEST_F(LineReaderTest, ALineAsLongAsTheLongestPassesAndOneByteMoreDoesNotWholeOrNot) {
-  reader_.add(std::string(kMaxLineBytes - 1, 'a') + '\n');
+  add(std::string(kMaxLineBytes - 1, 'a') + '\n');
   EXPECT_EQ(next(), LineReader::Status::line);
-  reader_.add(std::string(kMaxLineBytes - 1, 'a'));
+  add(std::string(kMaxLineBytes - 1, 'a'));
   EXPECT_EQ(next(), LineReader::Status::waiting);
-  reader_.add("a");
+  add("a");
   EXPECT_EQ(next(), LineReader::Status::too_long);
   LineReader whole;
   whole.add(std::string(kMaxLineBytes, 'a') + "\nPING\n");
-  EXPECT_EQ(whole.next(line_), LineReader::Status::too_long);
+  std::string line;
+  EXPECT_EQ(whole.next(line), LineReader::Status::too_long);
 }
 
 // What a name from the network is shown as.
@@ -156,20 +169,37 @@ TEST(NameToSendTest, ALongNameIsCutAtACharactersBoundary) {
   EXPECT_EQ(name_to_send(std::string(kMaxNameBytes + 6, '\x80')), "");
 }
 
-TEST(JoinCodeTest, ACodeIsFreshOfTheAlphabetAndMatchesInEitherCase) {
+// Returns the codes of count draws, each checked for its length and
+// alphabet.
+std::set<std::string> drawn_codes(int count) {
   std::random_device random;
   std::set<std::string> codes;
-  for (int draw = 0; draw < 20; ++draw) {
+  for (int draw = 0; draw < count; ++draw) {
     const std::string code = make_code(random);
-    ASSERT_EQ(code.size(), kCodeLength);
+    EXPECT_EQ(code.size(), kCodeLength) << code;
     EXPECT_EQ(code.find_first_not_of(kCodeAlphabet), std::string::npos) << code;
     codes.insert(code);
   }
-  EXPECT_GT(codes.size(), 1U);
+  return codes;
+}
+
+TEST(JoinCodeTest, ACodeIsFreshOfTheAlphabetAndMatchesInEitherCase) {
+  EXPECT_GT(drawn_codes(20).size(), 1U);
   EXPECT_TRUE(code_matches("k7m2qx", "K7M2QX"));
   EXPECT_TRUE(code_matches("K7M2QX", "K7M2QX"));
   EXPECT_FALSE(code_matches("K7M2Q", "K7M2QX"));
   EXPECT_FALSE(code_matches("K7M2QY", "K7M2QX"));
+}
+
+// Checks that text names host at port, and that its join line's text
+// names the same host.
+void expect_target(const std::string& text, const std::string& host, unsigned port) {
+  SCOPED_TRACE(text);
+  const std::optional<JoinTarget> target = parse_join_target(text);
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->host, host);
+  EXPECT_EQ(target->port, port);
+  EXPECT_EQ(parse_join_target(join_target_text(host, port))->host, host);
 }
 
 TEST(JoinTargetTest, AHostWithOrWithoutItsPort) {
@@ -183,21 +213,19 @@ TEST(JoinTargetTest, AHostWithOrWithoutItsPort) {
       {"[2001:db8::5]:65535", "2001:db8::5", 65535},
   };
   for (const auto& [text, host, port] : cases) {
-    SCOPED_TRACE(text);
-    const std::optional<JoinTarget> target = parse_join_target(text);
-    ASSERT_TRUE(target.has_value());
-    EXPECT_EQ(target->host, host);
-    EXPECT_EQ(target->port, port);
-    EXPECT_EQ(parse_join_target(join_target_text(host, port))->host, host);
+    expect_target(text, host, port);
   }
+  EXPECT_EQ(join_target_text("::1", 41414), "[::1]:41414");
+  EXPECT_EQ(join_target_text("192.0.2.1", 7), "192.0.2.1:7");
+}
+
+TEST(JoinTargetTest, AnEmptyHostABadPortOrAStrayCharacterIsNone) {
   for (const std::string& text : std::vector<std::string>{
            "", ":5000", "host:", "host:0", "001:db8::5]:41414", "a b", "host/x", "[a]]", "ho\x1bst",
            "host:65536", "host:x", "host:05", "[::1", "[]", "[::1]:", "[::1]x", "[::1]:x"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parse_join_target(text).has_value());
   }
-  EXPECT_EQ(join_target_text("::1", 41414), "[::1]:41414");
-  EXPECT_EQ(join_target_text("192.0.2.1", 7), "192.0.2.1:7");
 }
 
 TEST(PortTest, DecimalDigitsInRangeAndZeroOnlyWhereAllowed) {

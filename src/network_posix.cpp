@@ -3,6 +3,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -53,6 +54,14 @@ std::string address_text(const sockaddr* address) {
     inet_ntop(mapped ? AF_INET : AF_INET6, bytes, text.data(), text.size());
   }
   return text.data();
+}
+
+// Makes a connected socket send each line as it is written: a move, sent
+// just after a PING, would otherwise wait for the other side's
+// acknowledgement of it (Nagle's algorithm), some 40 ms.
+void send_at_once(int socket_fd) {
+  const int yes = 1;
+  setsockopt(socket_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
 // Returns a socket of family bound to every address at port and
@@ -113,6 +122,7 @@ SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::strin
   // GCOVR_EXCL_STOP
   timeval limit{timeout_ms / 1000, static_cast<suseconds_t>(timeout_ms % 1000) * 1000};
   setsockopt(socket_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  send_at_once(socket_fd);
   if (connect(socket_fd, address.ai_addr, address.ai_addrlen) != 0) {
     // A connection that the time limit cut short is still in progress.
     // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread connects
@@ -198,6 +208,7 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
   // A friend that reads nothing cannot hold the host in a send.
   const timeval limit{kSendSeconds, 0};
   setsockopt(socket_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  send_at_once(socket_fd);
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
   from = address_text(reinterpret_cast<const sockaddr*>(&address));
   return socket_fd;

@@ -72,6 +72,15 @@ std::string address_text(const sockaddr* address) {
   return shown;
 }
 
+// Makes a connected socket send each line as it is written: a move, sent
+// just after a PING, would otherwise wait for the other side's
+// acknowledgement of it (Nagle's algorithm).
+void send_at_once(SOCKET handle) {
+  const BOOL yes = TRUE;
+  setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),
+             sizeof yes);  // NOLINT
+}
+
 // Returns a socket of family bound to every address at port and
 // listening, or kNoSocket with why.
 SocketHandle listen_family(int family, unsigned port, std::string& why) {
@@ -137,6 +146,7 @@ SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::strin
     return kNoSocket;
   }
   set_blocking(handle, true);
+  send_at_once(handle);
   return static_cast<SocketHandle>(handle);
 }
 
@@ -216,6 +226,7 @@ SocketHandle accept_comer(SocketHandle listener, std::string& from, std::string&
     why = last_error();
     return kNoSocket;
   }
+  send_at_once(handle);
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
   from = address_text(reinterpret_cast<const sockaddr*>(&address));
   return static_cast<SocketHandle>(handle);

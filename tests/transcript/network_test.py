@@ -285,9 +285,11 @@ class Loopback(unittest.TestCase):
                          "Waiting for Bob to play again.\n" +
                          side(DRAWN, True) + "X 1 | Draws 1 | O 0\n" + again +
                          "Final score: X 1 | Draws 1 | O 0\n")
-        self.assertTrue(friend_out.endswith(side(DRAWN, False) + "X 1 | Draws 1 | O 0\n" + again +
-                                            "Waiting for Ann to play again.\nAnn has left.\n"
-                                            "Final score: X 1 | Draws 1 | O 0\n"), friend_out)
+        # Ann's leaving comes before Bob's question, while he is asked, or
+        # once he has answered.
+        self.assertRegex(friend_out, re.escape(side(DRAWN, False) + "X 1 | Draws 1 | O 0\n") +
+                         f"({re.escape(again)})?" + r"(Waiting for Ann to play again\.\n|\n)" +
+                         re.escape("Ann has left.\nFinal score: X 1 | Draws 1 | O 0\n") + r"\Z")
 
     def test_one_side_without_games_in_a_row_ends_both_after_the_game(self):
         host, friend = play_pair(WIN, host_options=["--play-on"])

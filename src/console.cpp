@@ -19,10 +19,11 @@ namespace {
 
 // Held through each write to standard output. Never destroyed: the program
 // may end, from another thread, while the game's waits for it.
-std::mutex& output_mutex() {
-  static auto* mutex = new std::mutex;  // NOLINT(cppcoreguidelines-owning-memory): kept to the end
-  return *mutex;
-}
+// NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cert-err58-cpp): kept to the end, made before main
+std::mutex* const output_lock = new std::mutex;
+
+// Returns the lock held through each write to standard output.
+std::mutex& output_mutex() { return *output_lock; }
 
 // Makes every later write to standard output that fails throw
 // std::ios_base::failure.
@@ -91,18 +92,24 @@ void write_text(std::string_view text) {
 }
 
 void write_line(std::string_view text) {
-  const std::lock_guard<std::mutex> lock(output_mutex());
   // Straight into the stream's buffer: formatted insertions of the text and
   // of the line end would check the stream's state twice more, on every
   // line of every drawing. A part that the buffer refuses makes the stream
-  // bad, as an insertion would: a flush may well succeed after it, with
-  // nothing left to write.
-  std::streambuf* out = std::cout.rdbuf();
-  const auto size = static_cast<std::streamsize>(text.size());
-  if (out->sputn(text.data(), size) != size || out->sputc('\n') != '\n') {
+  // bad, as an insertion would, and is not flushed: a flush may well
+  // succeed after it, with nothing left to write.
+  bool whole = false;
+  {
+    const std::lock_guard<std::mutex> lock(output_mutex());
+    std::streambuf* out = std::cout.rdbuf();
+    const auto size = static_cast<std::streamsize>(text.size());
+    whole = out->sputn(text.data(), size) == size && out->sputc('\n') == '\n';
+    if (whole) {
+      std::cout.flush();
+    }
+  }
+  if (!whole) {
     std::cout.setstate(std::ios::badbit);
   }
-  std::cout.flush();
 }
 
 // What is shown comes before what is said, as console.h has them.

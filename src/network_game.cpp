@@ -520,15 +520,19 @@ std::string refusal(const PeerMessage& answer, const std::string& code) {
   return "the host did not take this game's first line";
 }
 
+// Returns a join code made fresh from the system's random source, which
+// is gone once it is made.
+std::string fresh_code() {
+  std::random_device random;
+  return make_code(random);
+}
+
 }  // namespace
 
 int host_game(unsigned port, bool play_on) {
   // The code first: a random source may hold a descriptor of its own
   // (libc++'s opens /dev/urandom) until it is gone.
-  const std::string code = [] {
-    std::random_device random;
-    return make_code(random);
-  }();
+  const std::string code = fresh_code();
   std::string why;
   const SocketHandle listener = listen_on(port, why);
   if (listener == kNoSocket) {

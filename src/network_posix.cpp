@@ -179,7 +179,10 @@ std::vector<std::string> reachable_addresses() {
         continue;
       }
       // GCOVR_EXCL_STOP
-      const std::string text = (each->ifa_flags & IFF_UP) != 0U ? address_text(each->ifa_addr) : "";
+      if ((each->ifa_flags & IFF_UP) == 0U) {
+        continue;
+      }
+      const std::string text = address_text(each->ifa_addr);
       if (text.empty()) {
         continue;
       }

@@ -367,6 +367,20 @@ class Loopback(unittest.TestCase):
         self.assertTrue(out.endswith(".\n\nBob has left.\nFinal score: X 1 | Draws 0 | O 0\n"), out)
         self.assertTrue(friend_out.endswith(".\nFinal score: X 1 | Draws 0 | O 0\n"), friend_out)
 
+    def test_the_other_leaving_once_this_player_plays_again_ends_both(self):
+        host, port, code = host_game("--play-on", typed=ann(WIN))
+        friend = Game(["--join", f"127.0.0.1:{port}", code, "--play-on"], bob(WIN) + "\n")
+        try:
+            friend.wait_for("Waiting for Ann to play again.\n")
+            host.type("q\n")
+            (status, _, _), (friend_status, friend_out, _) = host.finish(), friend.finish()
+        finally:
+            host.stop()
+            friend.stop()
+        self.assertEqual((status, friend_status), (0, 0))
+        self.assertTrue(friend_out.endswith("Waiting for Ann to play again.\nAnn has left.\n"
+                                            "Final score: X 1 | Draws 0 | O 0\n"), friend_out)
+
     def test_a_player_leaving_mid_game_ends_it_on_the_other_side(self):
         # Bob's input ends at his name, then at his second move; Ann types
         # once Bob has joined.

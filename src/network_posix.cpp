@@ -35,21 +35,35 @@ std::string last_error() {
   return std::strerror(errno);
 }
 
+// Returns the IPv4 address of an AF_INET socket address, and the IPv6
+// address of an AF_INET6 one, each copied out of it: what the system gives
+// is aligned as a sockaddr alone, which a 32-bit ARM's compiler will not
+// take as the longer kinds.
+in_addr ipv4_of(const sockaddr* address) {
+  sockaddr_in copy{};
+  std::memcpy(&copy, address, sizeof copy);
+  return copy.sin_addr;
+}
+
+in6_addr ipv6_of(const sockaddr* address) {
+  sockaddr_in6 copy{};
+  std::memcpy(&copy, address, sizeof copy);
+  return copy.sin6_addr;
+}
+
 // Returns the address of a socket address as text, or "" for one of
 // another family. An IPv4 comer to an IPv6 socket, ::ffff:a.b.c.d, is
 // a.b.c.d.
 std::string address_text(const sockaddr* address) {
   std::array<char, INET6_ADDRSTRLEN> text{};
   if (address->sa_family == AF_INET) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text.data(),
-              text.size());
+    const in_addr ipv4 = ipv4_of(address);
+    inet_ntop(AF_INET, &ipv4, text.data(), text.size());
   } else if (address->sa_family == AF_INET6) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    const in6_addr& ipv6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    const in6_addr ipv6 = ipv6_of(address);
     constexpr std::size_t kMappedAt = 12;
-    const bool mapped =
-        IN6_IS_ADDR_V4MAPPED(&ipv6) != 0;  // GCOVR_EXCL_BR_LINE: the macro's own tests
+    // The macro's own branches are not the game's.
+    const bool mapped = IN6_IS_ADDR_V4MAPPED(&ipv6) != 0;  // GCOVR_EXCL_BR_LINE
     const void* bytes = mapped ? static_cast<const void*>(&ipv6.s6_addr[kMappedAt]) : &ipv6;
     inet_ntop(mapped ? AF_INET : AF_INET6, bytes, text.data(), text.size());
   }
@@ -137,12 +151,9 @@ SocketHandle connect_address(const addrinfo& address, int timeout_ms, std::strin
 // neither the loopback nor IPv6's link-local (fe80::/10).
 bool reachable(const sockaddr* address) {
   if (address->sa_family == AF_INET) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    const auto host = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
-    return host >> 24U != 127U;
+    return ntohl(ipv4_of(address).s_addr) >> 24U != 127U;
   }
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  const in6_addr& ipv6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+  const in6_addr ipv6 = ipv6_of(address);
   const bool loopback = std::memcmp(&ipv6, &in6addr_loopback, sizeof ipv6) == 0;
   const unsigned prefix = static_cast<unsigned>(ipv6.s6_addr[0]) << 8U | ipv6.s6_addr[1];
   return !loopback && (prefix & 0xFFC0U) != 0xFE80U;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -17,13 +18,22 @@
 
 namespace {
 
-// Held through each write to standard output. Never destroyed: the program
-// may end, from another thread, while the game's waits for it.
+// Held through each write to standard output while another thread may end
+// the program (share_output). Never destroyed: the program may end, from
+// that thread, while the game's waits for it.
 // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cert-err58-cpp): kept to the end, made before main
 std::mutex* const output_lock = new std::mutex;
+std::atomic<bool> output_shared{false};
 
-// Returns the lock held through each write to standard output.
-std::mutex& output_mutex() { return *output_lock; }
+// Returns the lock of a write to standard output, held where another
+// thread may end the program; a game alone at its console takes none.
+std::unique_lock<std::mutex> output_held() {
+  std::unique_lock<std::mutex> lock(*output_lock, std::defer_lock);
+  if (output_shared) {
+    lock.lock();
+  }
+  return lock;
+}
 
 // Makes every later write to standard output that fails throw
 // std::ios_base::failure.
@@ -79,7 +89,7 @@ void clear_console() {
   constexpr std::string_view kCursorHome = "\x1b[H";
   // ESC [ 2 J: erases the visible screen, leaving the scrollback alone.
   constexpr std::string_view kEraseScreen = "\x1b[2J";
-  const std::lock_guard<std::mutex> lock(output_mutex());
+  const std::unique_lock<std::mutex> lock = output_held();
   std::cout << kCursorHome << kEraseScreen << std::flush;
 }
 
@@ -87,7 +97,7 @@ std::string_view end_of_input_keys() { return "Ctrl-D"; }
 #endif
 
 void write_text(std::string_view text) {
-  const std::lock_guard<std::mutex> lock(output_mutex());
+  const std::unique_lock<std::mutex> lock = output_held();
   std::cout << text << std::flush;
 }
 
@@ -99,7 +109,7 @@ void write_line(std::string_view text) {
   // succeed after it, with nothing left to write.
   bool whole = false;
   {
-    const std::lock_guard<std::mutex> lock(output_mutex());
+    const std::unique_lock<std::mutex> lock = output_held();
     std::streambuf* out = std::cout.rdbuf();
     const auto size = static_cast<std::streamsize>(text.size());
     whole = out->sputn(text.data(), size) == size && out->sputc('\n') == '\n';
@@ -116,7 +126,7 @@ void write_line(std::string_view text) {
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void end_from_aside(std::string_view shown, std::string_view said, int status) {
   // Held to the end: the game's next write waits for good.
-  output_mutex().lock();
+  output_lock->lock();
   std::cout << '\n' << shown << std::flush;
   if (!said.empty()) {
     std::cerr << "tictactoe: " + std::string(said) + '\n' << std::flush;
@@ -126,3 +136,5 @@ void end_from_aside(std::string_view shown, std::string_view said, int status) {
   std::exit(
       status);  // NOLINT(concurrency-mt-unsafe): the game's thread waits for a write or a read
 }
+
+void share_output(bool shared) { output_shared = shared; }

@@ -33,6 +33,11 @@ void write_line(std::string_view text);
 // game writes nothing more.
 [[noreturn]] void end_from_aside(std::string_view shown, std::string_view said, int status);
 
+// Makes each write wait for end_from_aside, from the start of the thread
+// that may call it (shared true) to its end: a game alone at its console
+// writes with no wait.
+void share_output(bool shared);
+
 // Returns true when the console can be cleared: on Windows whenever
 // standard output is a console; elsewhere when it is a terminal whose TERM
 // names a type that moves the cursor (set, not empty and not "dumb").

@@ -22,10 +22,11 @@ constexpr int kNotEnded = 3;
 }  // namespace
 
 PeerLink::PeerLink(SocketHandle socket, LineReader reader)
-    : socket_(socket),
-      reader_(std::move(reader)),
-      last_heard_(Clock::now()),
-      watcher_([this] { watch(); }) {}
+    : socket_(socket), reader_(std::move(reader)), last_heard_(Clock::now()) {
+  // The thread may end the program: from now on each write waits for that.
+  share_output(true);
+  watcher_ = std::thread([this] { watch(); });
+}
 
 PeerLink::~PeerLink() {
   {
@@ -33,6 +34,7 @@ PeerLink::~PeerLink() {
     stopping_ = true;
   }
   watcher_.join();
+  share_output(false);
   shut_down_sending(socket_);
   close_socket(socket_);
 }

@@ -4,7 +4,9 @@ whole game of each mode, the computer's at each of its levels, through a
 pipe and at a pseudo-terminal:
 
 - instructions executed (valgrind's callgrind), as a ratio to a hello-world
-  built the same way: at most 1.10;
+  built the same way: at most 1.12 (1.10 until the game played over the
+  network, whose 68 more imported symbols, bound as the program loads
+  with -z now, cost about 23,500 instructions at every start);
 - peak resident memory, above the hello-world's: at most 1 MiB;
 - child processes started (strace -f): none.
 
@@ -33,7 +35,7 @@ GAMES = {
     "medium computer game": (["--computer", "medium"], COMPUTER_GAME),
     "impossible computer game": (["--computer", "impossible"], COMPUTER_GAME),
 }
-MAX_INSTRUCTION_RATIO = 1.10
+MAX_INSTRUCTION_RATIO = 1.12
 MAX_EXTRA_RESIDENT_KIB = 1024
 MAX_CHILDREN = 0
 MAX_PORTABLE_INSTRUCTION_RATIO = 0.15

@@ -9,8 +9,8 @@
 #include "moves.h"
 #include "score.h"
 
-// Returns true when standard input has ended, after writing one line end so
-// that whatever comes next starts on a fresh line.
+// The steps that a game over the network shares (game.h tells each).
+
 bool input_ended() {
   if (!std::cin.fail()) {
     return false;
@@ -19,29 +19,24 @@ bool input_ended() {
   return true;
 }
 
-// Writes prompt and reads one word into name; returns false when input ended.
-bool read_name(const char* prompt, std::string& name) {
+bool read_name(std::string_view prompt, std::string& name) {
   write_text(prompt);
   std::cin >> name;
   return !input_ended();
 }
 
-// Starts a pass: clears the console, draws the board, returns true when X is
-// to move (as many X cells as O cells).
 bool start_pass() {
   clear_console();
   show_board();
   return count_board('X') == count_board('O');
 }
 
-// Draws the winning board on a cleared console, then writes the win message.
 void announce_win(const std::string& message) {
   clear_console();
   show_board();
   write_line(message);
 }
 
-// Writes the draw message below the last entry, with no new drawing.
 void announce_draw() { write_line("Game is Draw."); }
 
 namespace {
@@ -90,9 +85,6 @@ void play_games_in_a_row() {
 
 }  // namespace
 
-// Makes standard input ready for the line that answers the end of a game,
-// dropping what is left of the game's last line and a failed read's error;
-// returns false when standard input has ended.
 bool after_the_game() {
   if (std::cin.eof()) {
     return false;
@@ -102,9 +94,6 @@ bool after_the_game() {
   return !std::cin.eof();
 }
 
-// Asks, after a game, whether to play another; returns true for Enter,
-// false for q (with anything after it) or the end of input. Any other line
-// is asked again.
 bool play_again() {
   const std::string ask = "Press Enter to play again; to leave, type q and Enter, or " +
                           std::string(end_of_input_keys()) + ".";
@@ -152,23 +141,23 @@ void computer_vs_player() {
 void player_vs_player() {
   std::string x_name;
   std::string o_name;
-  if (!read_name("Enter X Player Name:", x_name) || !read_name("Enter O Player Name;", o_name)) {
+  if (!read_name(kXNamePrompt, x_name) || !read_name(kONamePrompt, o_name)) {
     return;
   }
   for (;;) {
     if (start_pass()) {
-      write_line(x_name + "'s Turn.");
+      write_line(x_name + std::string(kTurnAfterName));
       get_x_player_choice();
     } else {
-      write_line(o_name + "'s Turn.");
+      write_line(o_name + std::string(kTurnAfterName));
       get_o_player_choice();
     }
     if (input_ended()) {
       return;
     }
     switch (check_winner()) {
-      case 'X': announce_win(x_name + "Won The Game."); return;
-      case 'O': announce_win(o_name + "Won The Game."); return;
+      case 'X': announce_win(x_name + std::string(kWinAfterName)); return;
+      case 'O': announce_win(o_name + std::string(kWinAfterName)); return;
       case 'D': announce_draw(); return;
       default: break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Plays one whole game, the person at the console as X against the computer
 // as O, from the name prompt to the win or draw message. Returns early, after
@@ -26,14 +27,20 @@ int play_from_menu();
 int play_on_from_menu();
 
 // The steps of a game that a game over the network (network_game.cpp)
-// shares with these.
+// shares with these, and the two-player game's texts, which it shows too:
+// the name prompts (the O one ends with a semicolon), and what follows a
+// name on the turn line and in the win message.
+constexpr std::string_view kXNamePrompt = "Enter X Player Name:";
+constexpr std::string_view kONamePrompt = "Enter O Player Name;";
+constexpr std::string_view kTurnAfterName = "'s Turn.";
+constexpr std::string_view kWinAfterName = "Won The Game.";
 
 // Returns true when standard input has ended, after writing one line end so
 // that whatever comes next starts on a fresh line.
 bool input_ended();
 
 // Writes prompt and reads one word into name; returns false when input ended.
-bool read_name(const char* prompt, std::string& name);
+bool read_name(std::string_view prompt, std::string& name);
 
 // Starts a pass: clears the console, draws the board, returns true when X is
 // to move (as many X cells as O cells).

@@ -331,7 +331,7 @@ bool exchange_names(PeerLink& link, bool host, std::string& x_name, std::string&
                     int& status) {
   std::string own;
   link.set_typing(true, std::string(kLeftMidGame) + '\n', kNotEnded);
-  const bool named = read_name(host ? "Enter X Player Name:" : "Enter O Player Name;", own);
+  const bool named = read_name(host ? kXNamePrompt : kONamePrompt, own);
   link.set_typing(false);
   if (!named) {
     link.send({Kind::leave, 0, {}});
@@ -364,7 +364,7 @@ char play_network_game(PeerLink& link, bool host, std::string& other, int& statu
   for (;;) {
     const bool x_to_move = start_pass();
     const std::string& mover = x_to_move ? x_name : o_name;
-    write_line(mover + "'s Turn.");
+    write_line(mover + std::string(kTurnAfterName));
     const bool played = x_to_move == host ? play_own_move(link, x_to_move, status)
                                           : take_other_move(link, x_to_move, mover, status);
     if (!played) {
@@ -372,7 +372,7 @@ char play_network_game(PeerLink& link, bool host, std::string& other, int& statu
     }
     const char outcome = check_winner();
     if (outcome == 'X' || outcome == 'O') {
-      announce_win((outcome == 'X' ? x_name : o_name) + "Won The Game.");
+      announce_win((outcome == 'X' ? x_name : o_name) + std::string(kWinAfterName));
     } else if (outcome == 'D') {
       announce_draw();
     }

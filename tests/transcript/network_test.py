@@ -76,10 +76,14 @@ class Game:
             return self.written[name].decode("utf-8", "surrogateescape").replace("\r\n", "\n")
 
     def type(self, typed):
-        """Types typed at the game's standard input."""
+        """Types typed at the game's standard input; a game that has ended
+        takes nothing more, as its own checks then say."""
         if typed:
-            self.process.stdin.write(typed.encode())
-            self.process.stdin.flush()
+            try:
+                self.process.stdin.write(typed.encode())
+                self.process.stdin.flush()
+            except BrokenPipeError:
+                pass
 
     def end_input(self):
         """Ends the game's standard input."""

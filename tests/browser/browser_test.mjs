@@ -612,7 +612,9 @@ test(`the computer at Impossible, chosen on the page's control${SITE ? ' and kep
     if (SITE) {
       await tab.goto(pageUrl);
       await waitForScreen(tab, MENU);
-      assert.deepEqual(await levelKept(tab), ['impossible', 'impossible']);
+      // The page's module checks the level kept once it has come.
+      assert.deepEqual(await poll(() => levelKept(tab), ([checked]) => checked === 'impossible'),
+        ['impossible', 'impossible']);
     }
     for (const [score, midway] of [['X 0 · Draws 1 · O 0', () => {}], ['X 0 · Draws 2 · O 0',
       () => chooseLevel(tab, 'Easy')]]) {

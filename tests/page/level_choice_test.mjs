@@ -36,15 +36,17 @@ function testStorage(held = {}, refusing = false) {
 }
 
 // Returns the control's radios, the control made with them and storage,
-// and the levels that it gave on.
-// The radio of the level checked is checked before the control comes.
-function control(storage, checked = null) {
+// and the levels that it gave on. The radios come as the page's HTML
+// paints them, easy checked; the player checked the one of the level
+// chosen, if any, before the control came.
+function control(storage, chosen = null) {
   const radios = LEVELS.map((level) => new TestRadio(level));
   radios.forEach((radio) => {
-    radio.checked = radio.value === checked;
+    radio.checked = radio.value === (chosen ?? 'easy');
   });
   const given = [];
-  return { radios, given, choice: new LevelChoice(radios, storage, (level) => given.push(level)) };
+  const early = radios.find((radio) => radio.value === chosen) ?? null;
+  return { radios, given, choice: new LevelChoice(radios, storage, (level) => given.push(level), early) };
 }
 
 test('the level kept is checked: easy on a first visit, or where the storage holds no level or refuses', () => {
@@ -63,19 +65,20 @@ test('the level kept is checked: easy on a first visit, or where the storage hol
   }
 });
 
-test('a radio checked before the control came (the level kept, or one that the player chose since) is the level, ' +
-  'kept in storage', () => {
+test('a radio that the player chose before the control came is the level, kept in storage, where the page\'s ' +
+  'HTML checked another', () => {
   const cases = [
     ['another level', 'medium', 'impossible', 'impossible'],
     ['the level kept', 'medium', 'medium', 'medium'],
+    ['easy, the one that the page painted', 'impossible', 'easy', 'easy'],
     ['none', 'medium', null, 'medium'],
     ['on a first visit', undefined, 'medium', 'medium'],
   ];
-  for (const [name, kept, checked, level] of cases) {
+  for (const [name, kept, chosen, level] of cases) {
     const storage = testStorage(kept === undefined ? {} : { 'tictactoe.computer': kept });
-    const { radios, given, choice } = control(storage, checked);
+    const { radios, given, choice } = control(storage, chosen);
     assert.deepEqual([choice.level, radios.filter((radio) => radio.checked).map((radio) => radio.value), given,
-      storage.held['tictactoe.computer']], [level, [level], [], kept === undefined && checked === null ? undefined
+      storage.held['tictactoe.computer']], [level, [level], [], kept === undefined && chosen === null ? undefined
       : level], name);
   }
   const refused = control(testStorage({}, true), 'impossible');

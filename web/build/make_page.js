@@ -14,8 +14,9 @@
 // the page's parts marked for the site kept, and beside the page the
 // WebAssembly, the game's worker's script and the page's module in files
 // of their own, each named by its contents (contentName), which the page
-// fetches; the page's module by an import map that gives its integrity;
-// and the service worker registered.
+// fetches; the page's module by an import map that gives its integrity,
+// and with the service worker's registration (register_service_worker.js),
+// after the first frame.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]
 //
@@ -211,6 +212,7 @@ async function main() {
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
   const pageModule = await bundle(path.join(WEB, 'page/main.js'), {
     'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
+    'tictactoe:page-extras': site ? { path: path.join(WEB, 'site/register_service_worker.js') } : { contents: '' },
   }, 'esm', licences(PAGE_PACKAGES));
   const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, pageModule) : null;
   const provided = {
@@ -231,7 +233,6 @@ async function main() {
     GAME_WORKER_JS: site ? '' : worker,
     GAME_WASM: site ? '' : zlib.gzipSync(wasmBytes, { level: 9 }).toString('base64'),
     PAGE_MODULE: pageModule,
-    REGISTER_SERVICE_WORKER_JS: site ? await bundle(path.join(WEB, 'site/register_service_worker.js')) : '',
   };
   fs.writeFileSync(output, withPolicy(fill(kept(template, site), parts), site));
 }

@@ -31,16 +31,14 @@ export function storedLevel(storage) {
 
 // The control: radio buttons, one a level, whose value is the level's name.
 export class LevelChoice {
-  // Checks the radio of the level that storage keeps, but where one is
-  // checked before the control came (the page's start checks the one
-  // kept, and the player may have chosen another since): that becomes the
+  // Checks the radio of the level that storage keeps, but where the player
+  // chose one (early, a radio) before the control came: that becomes the
   // level, kept in storage. Keeps each level chosen after, in storage too
   // where it takes it, and gives it to chosen.
-  constructor(radios, storage, chosen) {
+  constructor(radios, storage, chosen, early = null) {
     Object.assign(this, { storage, chosen });
     this.level = storedLevel(storage);
-    const early = Array.from(radios).find((radio) => radio.checked);
-    if (early !== undefined) {
+    if (early !== null) {
       this.level = early.value;
       this.store();
     }

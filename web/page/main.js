@@ -1,12 +1,15 @@
 // The page's module, which the page's start (start.js) imports once the
 // first frame is drawn: the page's games, from the first, which the start
-// began in its worker; the computer's level on the bar's control; the
-// page's screen, the entry field whose lines it shows, the taps on it, the
-// log that a screen reader reads, and one game after another
-// (play_loop.js). The screen is the game's first screen
-// painted in the page's HTML, as the build recorded it
+// began in its worker; the computer's level on the bar's control, which
+// it checks as the page's storage keeps it; the page's screen, the entry
+// field whose lines it shows, the taps on it, the log that a screen reader
+// reads, and one game after another (play_loop.js). The screen is the
+// game's first screen painted in the page's HTML, as the build recorded it
 // (tictactoe:first-screen, its bytes as latin1 text): the first game's
-// display takes it as shown, and every later screen is drawn into it.
+// display takes it as shown, and every later screen is drawn into it. What
+// the page's build adds comes first (tictactoe:page-extras): on the site,
+// the service worker that keeps it for playing offline.
+import 'tictactoe:page-extras';
 import FIRST_SCREEN from 'tictactoe:first-screen';
 import { followPointer, keepKeyboard, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { LevelChoice, pageStorage } from './level_choice.js';
@@ -30,16 +33,18 @@ function openLog(log) {
 
 // Plays the page's games from the first, which the page's start began
 // (start: its worker and the messages that it has sent, where the game's
-// WebAssembly is and the address of the worker's script, and the taps
-// kept): what is typed, those taps and the taps to come go to it. A click
-// or a tap anywhere leaves the keyboard with the game's entry field, but a
+// WebAssembly is and the address of the worker's script, the taps kept,
+// and the radio of the level that the player chose meanwhile, or null):
+// what is typed, those taps and the taps to come go to it. A click or a
+// tap anywhere leaves the keyboard with the game's entry field, but a
 // choice made with keys on the computer's level.
-export function openPlay({ worker, messages, source, scriptUrl, taps }) {
+export function openPlay({ worker, messages, source, scriptUrl, taps, chosen }) {
   const field = document.getElementById('entry');
   const bar = document.getElementById('bar');
   const score = document.getElementById('score');
   const storage = pageStorage();
-  const choice = new LevelChoice(document.querySelectorAll('#level input'), storage, (level) => games.choose(level));
+  const choice = new LevelChoice(document.querySelectorAll('#level input'), storage, (level) => games.choose(level),
+    chosen);
   const games = new Games(source, scriptUrl, choice.level);
   const played = games.first({ worker, messages }).play();
   followPointer(field, bar);

@@ -1,15 +1,15 @@
 // The page's start, its one script before the first paint, kept to what
 // that paint and the keys typed as it comes need: the game's entry field
 // given the keyboard, and given it back at each click or tap (but a click
-// that keys made on the bar's control), the clicks and taps kept in
-// order, the computer's level that the page's storage keeps checked on the
-// bar's control, and the first game's worker started at that level, its
-// messages kept. Once the
-// browser has painted the first frame, the page's module (main.js), which
-// plays the games on the page's screen, comes as the page's build gives it
-// (tictactoe:page-module): the site's file of it, or the one-file page's
-// element that holds its text, and takes all of them. Where it cannot be
-// had, a line on the screen and in the log says so.
+// that keys made on the bar's control), the clicks and taps kept in order,
+// a level chosen on the bar's control noted, and the first game's worker
+// started, its messages kept. Once the browser has painted the first
+// frame, the page's module (main.js), which checks the level that the
+// page's storage keeps and plays the games on the page's screen, comes as
+// the page's build gives it (tictactoe:page-module): the site's file of
+// it, or the one-file page's element that holds its text, and takes all of
+// them. Where it cannot be had, a line on the screen and in the log says
+// so.
 //
 // Where the game's WebAssembly is ({ file }, its address from the page's,
 // or { element }, the id of the one-file page's element that holds it in
@@ -20,7 +20,6 @@
 import GAME_WASM_SOURCE from 'tictactoe:game-wasm';
 import GAME_WORKER_SCRIPT from 'tictactoe:game-worker';
 import PAGE_MODULE from 'tictactoe:page-module';
-import { pageStorage, storedLevel } from './level_choice.js';
 import { scriptUrlPolicy } from './trusted_script_url.js';
 
 const byId = (id) => document.getElementById(id);
@@ -50,21 +49,26 @@ const keep = (event) => {
 };
 addEventListener('click', keep);
 addEventListener('pointerdown', press);
-
-// The level that storage keeps, checked on the bar's control.
-const level = storedLevel(pageStorage());
-document.querySelector(`#level input[value=${level}]`).checked = true;
+// The radio of the level that the player chose before the page's module
+// came, if any.
+const levels = byId('level');
+let chosen = null;
+const choose = ({ target }) => {
+  chosen = target;
+};
+levels.addEventListener('change', choose);
 
 // The first game's worker, started at once; the messages that start it are
 // in its name, as a message sent to a worker that starts waits for the
 // page's thread. What it sends, and a failure of its script, is kept for
-// the page's module. A worker made from a blob has no address of its own
-// that the WebAssembly's could be taken from: it is given the whole one.
+// the page's module, which sends it the computer's level before any input.
+// A worker made from a blob has no address of its own that the
+// WebAssembly's could be taken from: it is given the whole one.
 const source = GAME_WASM_SOURCE.file === undefined ? { gzip: byId(GAME_WASM_SOURCE.element).textContent.trim() }
   : { file: new URL(GAME_WASM_SOURCE.file, document.baseURI).href };
 const scriptUrl = scriptUrlPolicy('tictactoe-game')(GAME_WORKER_SCRIPT.file ??
   scriptBlob(byId(GAME_WORKER_SCRIPT.element).textContent));
-const worker = new Worker(scriptUrl, { name: JSON.stringify([{ kind: 'compile', source }, { kind: 'level', level }, { kind: 'main' }]) });
+const worker = new Worker(scriptUrl, { name: JSON.stringify([{ kind: 'compile', source }, { kind: 'main' }]) });
 const messages = [];
 worker.onmessage = ({ data }) => messages.push(data);
 worker.onerror = (event) => {
@@ -94,5 +98,6 @@ requestAnimationFrame(() => setTimeout(async () => {
   }
   removeEventListener('click', keep);
   removeEventListener('pointerdown', press);
-  page.openPlay({ worker, messages, source, scriptUrl, taps });
+  levels.removeEventListener('change', choose);
+  page.openPlay({ worker, messages, source, scriptUrl, taps, chosen });
 }, 0));

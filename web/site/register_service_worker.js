@@ -1,4 +1,5 @@
-// The site's page keeps the site for playing offline: a service worker
+// The site's page keeps the site for playing offline: its module, which
+// comes after the page's first frame, registers a service worker, which
 // caches its files. Where none can be had (a browser without them, a
 // worker that cannot be fetched or cannot install, a cache refused), the
 // page plays online, and the console says so in a warning.

@@ -26,8 +26,9 @@ set(release_windows_zip ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip)
 set(release_windows_msi ${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
 set(release_web_page ${PROJECT_NAME}-${PROJECT_VERSION}-web.html)
 set(release_web_site ${PROJECT_NAME}-${PROJECT_VERSION}-web.zip)
-set(release_site_files index.html page.[hash].js game-worker.[hash].js tictactoe.[hash].wasm manifest.webmanifest
-                       icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png service-worker.js _headers)
+set(release_site_files index.html page.[hash].js game-worker.[hash].js emulated-screen.[hash].js tictactoe.[hash].wasm
+                       manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png
+                       service-worker.js _headers)
 set(release_arch_package ${PROJECT_NAME}-${PROJECT_VERSION}-1-${CMAKE_HOST_SYSTEM_PROCESSOR}.pkg.tar.zst)
 # The manifests: winget's three files, Scoop's and Homebrew's formula.
 set(release_winget_id Tictactoe.Tictactoe)

@@ -35,6 +35,7 @@ const [siteFolder, gameScript, gameWasm, ...siteArguments] = process.argv.slice(
 const WASM = contentNamed(siteFolder, 'tictactoe', '.wasm');
 const WORKER = contentNamed(siteFolder, 'game-worker', '.js');
 const PAGE_MODULE = contentNamed(siteFolder, 'page', '.js');
+const TERMINAL = contentNamed(siteFolder, 'emulated-screen', '.js');
 // A file that the site has not, which the tests ask for on purpose.
 const MISSING = 'no-such-file';
 
@@ -249,6 +250,8 @@ const BROKEN_SITES = [
     'The game could not start: its WebAssembly could not be compiled. Reload to try again.'],
   ['a host that gives no answer for its WebAssembly', { served: { unanswered: [WASM] } },
     'The game could not start: its WebAssembly could not be loaded (no answer from the host). Reload to try again.'],
+  ['its worker\'s terminal\'s script missing', { change: (folder) => fs.rmSync(path.join(folder, TERMINAL)) },
+    'The game could not start: its terminal\'s script could not be loaded. Reload to try again.'],
 ];
 
 for (const [what, copy, line] of BROKEN_SITES) {

@@ -47,6 +47,8 @@ afterEach(() => {
 
 // Where the WebAssembly is, as the page has it.
 const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
+// The addresses of the worker's script and its terminal's.
+const SCRIPTS = { worker: 'blob:the-script', terminal: { script: 'blob:the-terminal', text: 'its text' } };
 
 // Starts the first of the games of a page, the computer at level, in the
 // worker that the page's start made, which sent messages before; returns
@@ -54,8 +56,8 @@ const WASM = { source: { file: 'http://host/tictactoe.wasm' } };
 function firstGame(level = 'easy', messages = []) {
   TestWorker.made = [];
   globalThis.Worker = TestWorker;
-  const worker = new TestWorker('blob:the-script', { name: 'the start\'s' });
-  const games = new Games(WASM.source, 'blob:the-script', level);
+  const worker = new TestWorker(SCRIPTS.worker, { name: 'the start\'s' });
+  const games = new Games(WASM.source, SCRIPTS, level);
   const game = games.first({ worker, messages });
   return { games, game, played: game.play(), worker };
 }
@@ -116,7 +118,7 @@ test('each game is the games\' current one, in a worker of its own; those after 
     assert.deepEqual(TestWorker.made.slice(1).map((made) => made.posted), [[{ kind: 'compile', ...WASM }, easy],
       [{ kind: 'start', module: 'the module' }, easy]]);
     assert.equal(games.current, third);
-    assert.deepEqual(firstMessages(third.worker), [[], 'blob:the-script']);
+    assert.deepEqual(firstMessages(third.worker), [[], SCRIPTS.worker]);
     third.play();
     assert.deepEqual(third.worker.posted.at(-1), { kind: 'main' });
     // A later game's worker that compiled the WebAssembly gives its module
@@ -204,8 +206,9 @@ test('a game\'s screen: its terminal\'s size and writes go to its worker, those 
     await Promise.resolve();
     terminal.write('C');
     await Promise.resolve();
-    const posted = worker.posted.filter(({ kind }) => kind === 'screen' || kind === 'draw');
-    assert.deepEqual(posted, [{ kind: 'screen', columns: 40, rows: 12 }, { kind: 'draw', text: 'Hi there' },
+    const posted = worker.posted.filter(({ kind }) => ['terminal', 'screen', 'draw'].includes(kind));
+    assert.deepEqual(posted, [{ kind: 'terminal', ...SCRIPTS.terminal }, { kind: 'screen', columns: 40, rows: 12 },
+      { kind: 'draw', text: 'Hi there' },
       { kind: 'screen', columns: 50, rows: 10 }, { kind: 'draw', text: 'AB' }, { kind: 'draw', text: 'C' }]);
     worker.send('drawn', early);
     game.close();

@@ -22,12 +22,14 @@ function provide(provided) {
 // Resolves to the text of the script bundled from the module entry, with
 // the import paths of provided, in format (iife, a script, unless told),
 // minified, after banner (the licences of the packages that it holds), each
-// global name of define standing for the expression that it gives; fails
-// on a script that would end the element that it stands in.
-export async function bundle(entry, provided = {}, format = 'iife', banner = '', define = {}) {
+// global name of define standing for the expression that it gives, and an
+// iife's exports given as the global variable exposed, if named; fails on
+// a script that would end the element that it stands in.
+export async function bundle(entry, provided = {}, format = 'iife', banner = '', define = {}, exposed = undefined) {
   const { outputFiles } = await esbuild.build({
     entryPoints: [entry], bundle: true, format, minify: true, write: false, legalComments: 'none', logLevel: 'warning',
     plugins: Object.keys(provided).length > 0 ? [provide(provided)] : [], banner: { js: banner }, define,
+    globalName: exposed,
   });
   const { text } = outputFiles[0];
   if (/<\/script/i.test(text)) {

@@ -3,18 +3,21 @@
 // script, and the page's module (web/page/main.js and what it imports),
 // which the start imports after the first frame, bundled apart, each with
 // the licences of the packages that it holds. The script of the game's
-// worker (web/game_worker/main.js, the game's JavaScript and the terminal
-// that it emulates, xterm.js's headless one) is bundled too. The one-file
-// page holds it, the game's WebAssembly (compressed with gzip, in base64)
-// and the page's module's text, each in an element that the browser reads
-// and does not run, so that no script before the first paint carries
-// them, and leaves nothing for the browser to fetch. Each page holds the game's
+// worker (web/game_worker/main.js with the game's JavaScript) is bundled
+// too, and apart from it the module of the terminal that the worker
+// emulates (web/game_worker/emulated_screen.js, with xterm.js's headless
+// one), which the worker imports once the page has come, so that the
+// script that starts the game is small. The one-file page holds them, the
+// game's WebAssembly (compressed with gzip, in base64) and the page's
+// module's text, each in an element that the browser reads and does not
+// run, so that no script before the first paint carries them, and leaves
+// nothing for the browser to fetch. Each page holds the game's
 // first screen (first_screen.js), painted from its HTML: the screen that
 // the page then draws into. With --site, it makes the site's page instead:
 // the page's parts marked for the site kept, and beside the page the
-// WebAssembly, the game's worker's script and the page's module in files
-// of their own, each named by its contents (contentName), which the page
-// fetches; the page's module by an import map that gives its integrity,
+// WebAssembly, the game's worker's script, its terminal's and the page's
+// module in files of their own, each named by its contents (contentName),
+// which the page fetches; the page's module by an import map that gives its integrity,
 // and with the service worker's registration (register_service_worker.js),
 // after the first frame.
 //
@@ -36,14 +39,16 @@ const MODULES = path.join(WEB, '..', 'node_modules');
 // the next "<!-- /site -->" or "<!-- /page -->": the site's page keeps the
 // first, the one-file page the second, each without its marks.
 const PART = /^<!-- (site|page)\b.*\n([^]*?)^<!-- \/\1 -->\n/gm;
-// The packages that the game's worker's script holds, and the page's
-// module's.
-const WORKER_PACKAGES = ['@xterm/headless', 'get-east-asian-width'];
+// The packages that the game's worker's terminal's script holds, and the
+// page's module's.
+const SCREEN_PACKAGES = ['@xterm/headless', 'get-east-asian-width'];
 const PAGE_PACKAGES = ['get-east-asian-width'];
 // The elements of the one-file page that hold the text of the page's
-// module, the script of the game's worker and the game's WebAssembly.
+// module, the script of the game's worker, its terminal's and the game's
+// WebAssembly.
 const PAGE_ELEMENT = 'page-module';
 const WORKER_ELEMENT = 'game-worker';
+const SCREEN_ELEMENT = 'emulated-screen';
 const WASM_ELEMENT = 'game-wasm';
 // The bench's bare terminal's, which it draws as the page once did.
 const TERMINAL_PACKAGES = ['@xterm/xterm', '@xterm/addon-fit'];
@@ -124,9 +129,10 @@ function hashSource(text) {
 // true) or the one-file page's: nothing but what the page uses. Its inline
 // scripts, its import map and its style element apply by their hashes, and
 // what the scripts load: the site's own files, or in the one-file page the
-// page's module and the game's worker, each made from its text (blob:).
-// The addresses of the scripts that it starts come from its own Trusted
-// Types policies (web/page/trusted_script_url.js).
+// page's module, the game's worker and its terminal's script, each made
+// from its text (blob:). The addresses of the scripts that it starts come
+// from its own Trusted Types policies (web/page/trusted_script_url.js, and
+// the game's worker's for its terminal, web/game_worker/main.js).
 export function contentSecurityPolicy(html, site) {
   const hashes = (element, type = '') => Array.from(html.matchAll(new RegExp(`<${element}${type}>([^]*?)</${element}>`,
     'g')), ([, text]) => hashSource(text));
@@ -141,7 +147,7 @@ export function contentSecurityPolicy(html, site) {
     "base-uri 'none'",
     "form-action 'none'",
     "require-trusted-types-for 'script'",
-    `trusted-types tictactoe-game${site ? ' tictactoe-service-worker' : ''}`,
+    `trusted-types tictactoe-game tictactoe-terminal${site ? ' tictactoe-service-worker' : ''}`,
   ];
   return directives.join('; ');
 }
@@ -182,18 +188,31 @@ function importMap(file, text) {
   return `<script type="importmap">${JSON.stringify({ imports: {}, integrity: { [`./${file}`]: integrity } })}</script>`;
 }
 
+// The base and extension of the name of each file of the site that the
+// page's build makes beside the page.
+const SITE_FILES = { wasm: ['tictactoe', '.wasm'], worker: ['game-worker', '.js'], screen: ['emulated-screen', '.js'],
+  page: ['page', '.js'] };
+
+// Returns the name of the site's file of part (one of SITE_FILES) whose
+// bytes are contents.
+function siteFile(part, contents) {
+  return contentName(...SITE_FILES[part], contents);
+}
+
 // Writes the files of the site but its page into folder, each named by its
-// contents (contentName): the game's WebAssembly, its worker's script and
-// the page's module. Returns where the page finds each: { wasm, worker,
-// page }.
-function writeSiteFiles(folder, wasm, worker, page) {
-  const files = { wasm: ['tictactoe', '.wasm', wasm], worker: ['game-worker', '.js', worker],
-    page: ['page', '.js', page] };
-  return Object.fromEntries(Object.entries(files).map(([part, [base, extension, contents]]) => {
-    const name = contentName(base, extension, contents);
-    fs.writeFileSync(path.join(folder, name), contents);
+// contents (siteFile), from made: the bytes of each part of SITE_FILES.
+// Returns the name of each: { wasm, worker, screen, page }.
+function writeSiteFiles(folder, made) {
+  return Object.fromEntries(Object.keys(SITE_FILES).map((part) => {
+    const name = siteFile(part, made[part]);
+    fs.writeFileSync(path.join(folder, name), made[part]);
     return [part, name];
   }));
+}
+
+// Returns the text of a module whose default export is value.
+function exported(value) {
+  return `export default ${JSON.stringify(value)};`;
 }
 
 // Makes the page from the arguments of the usage above.
@@ -204,33 +223,34 @@ async function main() {
   if (positionals.length !== 4) {
     throw new Error('usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]');
   }
+  const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } }, 'iife');
   // xterm.js's terminal asks the window whether it has requestIdleCallback,
-  // where a worker has self in its place.
-  const worker = await bundle(path.join(WEB, 'game_worker/main.js'), { 'tictactoe:game': { path: gameScript } }, 'iife',
-    licences(WORKER_PACKAGES), { window: 'self' });
+  // where a worker has self in its place. The worker runs the terminal's
+  // script as a classic one, which a worker of a page from disk may take
+  // from a blob: of its own, where it may not import a module.
+  const screen = await bundle(path.join(WEB, 'game_worker/emulated_screen.js'), {}, 'iife', licences(SCREEN_PACKAGES),
+    { window: 'self' }, 'tictactoeTerminal');
   const wasmBytes = fs.readFileSync(gameWasm);
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
   const pageModule = await bundle(path.join(WEB, 'page/main.js'), {
-    'tictactoe:first-screen': { contents: `export default ${JSON.stringify(Buffer.from(firstScreen).toString('latin1'))};` },
+    'tictactoe:first-screen': { contents: exported(Buffer.from(firstScreen).toString('latin1')) },
     'tictactoe:page-extras': site ? { path: path.join(WEB, 'site/register_service_worker.js') } : { contents: '' },
+    'tictactoe:emulated-screen': {
+      contents: exported(site ? { file: `./${siteFile('screen', screen)}` } : { element: SCREEN_ELEMENT }),
+    },
   }, 'esm', licences(PAGE_PACKAGES));
-  const files = site ? writeSiteFiles(path.dirname(output), wasmBytes, worker, pageModule) : null;
+  const files = site ? writeSiteFiles(path.dirname(output), { wasm: wasmBytes, worker, screen, page: pageModule }) : null;
   const provided = {
-    'tictactoe:game-wasm': {
-      contents: `export default ${JSON.stringify(site ? { file: files.wasm } : { element: WASM_ELEMENT })};`,
-    },
-    'tictactoe:game-worker': {
-      contents: `export default ${JSON.stringify(site ? { file: `./${files.worker}` } : { element: WORKER_ELEMENT })};`,
-    },
-    'tictactoe:page-module': {
-      contents: `export default ${JSON.stringify(site ? { file: `./${files.page}` } : { element: PAGE_ELEMENT })};`,
-    },
+    'tictactoe:game-wasm': { contents: exported(site ? { file: files.wasm } : { element: WASM_ELEMENT }) },
+    'tictactoe:game-worker': { contents: exported(site ? { file: `./${files.worker}` } : { element: WORKER_ELEMENT }) },
+    'tictactoe:page-module': { contents: exported(site ? { file: `./${files.page}` } : { element: PAGE_ELEMENT }) },
   };
   const parts = {
     FIRST_SCREEN: paintedLines(await screenLines(firstScreen, MIN_COLUMNS)),
     IMPORT_MAP: site ? importMap(files.page, pageModule) : '',
     START_JS: await bundle(path.join(WEB, 'page/start.js'), provided),
     GAME_WORKER_JS: site ? '' : worker,
+    EMULATED_SCREEN_JS: site ? '' : screen,
     GAME_WASM: site ? '' : zlib.gzipSync(wasmBytes, { level: 9 }).toString('base64'),
     PAGE_MODULE: pageModule,
   };

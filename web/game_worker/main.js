@@ -6,9 +6,10 @@
 // sends back compiled; to each later one, the compiled module), the
 // computer's level each time it is chosen, asks for main, and answers each
 // read; the worker sends each write and each read's size, and how the game
-// ended (messages.js lists every kind). Its terminal (emulated_screen.js)
-// shows what the page draws, the game's output and the typed line, and
-// tells the page its rows.
+// ended (messages.js lists every kind). Its terminal (emulated_screen.js,
+// whose script the page gives, run once the page gives the screen's size:
+// the game starts without it) shows what the page draws, the game's
+// output and the typed line, and tells the page its rows.
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
 import { compileGame } from './game_wasm.js';
@@ -20,10 +21,10 @@ function tell(kind, fields) {
 
 // What the worker holds: the game's instance once it has started, whether
 // main was asked for, the game's read that waits for its input, and the
-// computer's level last chosen on the page, and the terminal, which
-// resolves once the page has given its size and the terminal's module is
-// evaluated: after the game's WebAssembly has begun to compile.
-const state = { instance: null, mainAsked: false, inputArrived: null, level: null, screen: null };
+// computer's level last chosen on the page, where the terminal's script
+// is, and the terminal, which resolves once the page has
+// given its size and the terminal's script has run.
+const state = { instance: null, mainAsked: false, inputArrived: null, level: null, terminal: null, screen: null };
 
 // Makes a new instance of the compiled module, with its runtime started,
 // and runs main once it is ready and asked for; tells the page why when
@@ -92,16 +93,70 @@ const HANDLERS = {
     state.inputArrived = null;
     arrived(bytes);
   },
+  terminal: (terminal) => {
+    state.terminal = terminal;
+  },
   screen: ({ columns, rows }) => {
     if (state.screen === null) {
-      state.screen = import('./emulated_screen.js').then(({ EmulatedScreen }) =>
-        new EmulatedScreen(columns, rows, (drawn) => tell('drawn', drawn)));
+      state.screen = openScreen(columns, rows);
     } else {
-      state.screen.then((screen) => screen.resize(columns, rows));
+      withScreen((screen) => screen.resize(columns, rows));
     }
   },
-  draw: ({ text }) => state.screen.then((screen) => screen.write(text)),
+  draw: ({ text }) => withScreen((screen) => screen.write(text)),
 };
+
+// Returns a function that makes a script's address into one that the
+// browser runs where the page's policy keeps Trusted Types: by a policy of
+// the worker's, which takes an address of the worker's own origin or a
+// blob:, and refuses any other.
+function terminalPolicy() {
+  const policy = self.trustedTypes?.createPolicy('tictactoe-terminal', {
+    createScriptURL: (address) => {
+      const { protocol, origin } = new URL(address);
+      if (protocol !== 'blob:' && origin !== self.location.origin) {
+        throw new TypeError(`not a script of the page's own: ${address}`);
+      }
+      return address;
+    },
+  });
+  return (url) => (policy === undefined ? url : policy.createScriptURL(url));
+}
+
+// Runs the terminal's script, a classic one (which gives the module's
+// exports as tictactoeTerminal), from where the page has it (see
+// messages.js): its address; or where the browser lets no worker of a page
+// from disk read the page's blob: (Chromium), a blob: that the worker
+// makes of its text, which only WebKit refuses.
+function runTerminal({ script, text }) {
+  const trusted = terminalPolicy();
+  try {
+    importScripts(trusted(script));
+  } catch (error) {
+    if (text === null) {
+      throw error;
+    }
+    importScripts(trusted(URL.createObjectURL(text)));
+  }
+}
+
+// Resolves to the worker's terminal, columns wide and rows high, once its
+// script has run; tells the page when it cannot, and the game cannot be
+// shown.
+function openScreen(columns, rows) {
+  const opened = new Promise((resolve) => {
+    runTerminal(state.terminal);
+    resolve(self.tictactoeTerminal.EmulatedScreen);
+  }).then((EmulatedScreen) => new EmulatedScreen(columns, rows, (drawn) => tell('drawn', drawn)));
+  opened.catch(() => tell('startFailed', { why: 'its terminal\'s script could not be loaded' }));
+  return opened;
+}
+
+// Does use with the worker's terminal once it is there; nothing where it
+// could not be had, which the page was told.
+function withScreen(use) {
+  state.screen.then(use, () => {});
+}
 
 // The messages that the worker's name holds, where the page gave it any,
 // come first.

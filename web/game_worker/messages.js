@@ -21,6 +21,12 @@ export const TO_GAME = Object.freeze({
   main: [],
   // The answer to the game's last read: bytes, or null at the end of input.
   input: ['bytes'],
+  // Where the script of the worker's terminal is (emulated_screen.js,
+  // bundled apart from the worker's own script, which starts the game
+  // without it): script, its address, and text, a Blob of its text where
+  // the address is a blob: of the page's, or null. The worker runs it when
+  // it is first given the screen's size.
+  terminal: ['script', 'text'],
   // The size of the page's screen, in columns and rows: the worker's
   // terminal takes it, and tells the page every row (drawn).
   screen: ['columns', 'rows'],

@@ -11,10 +11,12 @@ import { StartFailure } from './start_failure.js';
 // in one message, at the task's end: a paste of many lines costs the
 // page's thread one message, not one a line.
 class WorkerTerminal {
-  // Writes to game's worker, whose screen is size ({ columns, rows }).
+  // Writes to game's worker, whose screen is size ({ columns, rows }),
+  // once the worker knows where its terminal's script is.
   constructor(game, size) {
     this.game = game;
     this.unsent = '';
+    game.send('terminal', game.scripts.terminal);
     this.resize(size);
   }
 
@@ -54,15 +56,17 @@ class WorkerTerminal {
 // terminal shows goes to the page's screen, once it has that (see
 // openScreen).
 export class GameInWorker {
-  // Starts the game in a worker that runs the script at scriptUrl, at
+  // Starts the game in a worker that runs the script at scripts.worker, at
   // once, and sends it the game's WebAssembly (sending, the message that
   // sends it: compile or start) and the computer's level; or, where begun
   // is given ({ worker, messages }), takes that worker, which the page's
   // start made with the messages that start the game and main in its
   // name, with the messages that it has sent so far, and sends it the
-  // level. The module that the worker compiled goes to compiled.
-  constructor(sending, scriptUrl, compiled, level, begun = null) {
+  // level. The module that the worker compiled goes to compiled. Where its
+  // terminal's script is is scripts.terminal (see the message terminal).
+  constructor(sending, scripts, compiled, level, begun = null) {
     this.begun = begun !== null;
+    this.scripts = scripts;
     this.screen = null;
     this.view = null;
     // Whether the worker's terminal has drawn: it draws on after a failure.
@@ -88,7 +92,7 @@ export class GameInWorker {
         this.view?.draw(drawn);
       },
     };
-    this.worker = begun?.worker ?? new Worker(scriptUrl, { name: '' });
+    this.worker = begun?.worker ?? new Worker(scripts.worker, { name: '' });
     this.worker.onmessage = ({ data }) => this.received(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -174,29 +178,31 @@ export class GameInWorker {
 // later games, and the computer's level chosen.
 export class Games {
   // Makes games in workers that run the script of the game's worker at
-  // scriptUrl, from source, where the game's WebAssembly is (see
+  // scripts.worker, with their terminal's where scripts.terminal says (see
+  // the message terminal), from
+  // source, where the game's WebAssembly is (see
   // web/game_worker/game_wasm.js), the computer at level until another is
   // chosen.
-  constructor(source, scriptUrl, level) {
+  constructor(source, scripts, level) {
     this.level = level;
     // The message that sends a game's worker the WebAssembly: where it is,
     // to compile, until the first worker has compiled it.
     this.sending = message(TO_GAME, 'compile', { source });
-    this.scriptUrl = scriptUrl;
+    this.scripts = scripts;
     this.current = null;
   }
 
   // Makes the first game the one that the page's start began, playing, in
   // its worker (begun: { worker, messages }, see GameInWorker). Returns it.
   first(begun) {
-    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), this.level,
+    return this.made(new GameInWorker(this.sending, this.scripts, (module) => this.compiled(module), this.level,
       begun));
   }
 
   // Starts a new game at once in a worker of its own, which becomes the
   // current game; returns it.
   next() {
-    return this.made(new GameInWorker(this.sending, this.scriptUrl, (module) => this.compiled(module), this.level));
+    return this.made(new GameInWorker(this.sending, this.scripts, (module) => this.compiled(module), this.level));
   }
 
   // Makes level the computer's for the games made after, and for the

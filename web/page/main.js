@@ -8,8 +8,12 @@
 // (tictactoe:first-screen, its bytes as latin1 text): the first game's
 // display takes it as shown, and every later screen is drawn into it. What
 // the page's build adds comes first (tictactoe:page-extras): on the site,
-// the service worker that keeps it for playing offline.
+// the service worker that keeps it for playing offline. The script of the
+// games' workers' terminal comes as the build gives it
+// (tictactoe:emulated-screen): the site's file of it ({ file }), or the
+// id of the one-file page's element that holds its text ({ element }).
 import 'tictactoe:page-extras';
+import EMULATED_SCREEN from 'tictactoe:emulated-screen';
 import FIRST_SCREEN from 'tictactoe:first-screen';
 import { followPointer, keepKeyboard, readEntry, readTaps, takeKeyboard } from './keyboard.js';
 import { LevelChoice, pageStorage } from './level_choice.js';
@@ -31,6 +35,17 @@ function openLog(log) {
   };
 }
 
+// Returns where the script of the games' workers' terminal is, as the
+// message terminal gives it (web/game_worker/messages.js): the site's
+// file, or a blob: of the one-file page's element's text, and the text.
+function terminalScript() {
+  if (EMULATED_SCREEN.file !== undefined) {
+    return { script: new URL(EMULATED_SCREEN.file, document.baseURI).href, text: null };
+  }
+  const text = new Blob([document.getElementById(EMULATED_SCREEN.element).textContent], { type: 'text/javascript' });
+  return { script: URL.createObjectURL(text), text };
+}
+
 // Plays the page's games from the first, which the page's start began
 // (start: its worker and the messages that it has sent, where the game's
 // WebAssembly is and the address of the worker's script, the taps kept,
@@ -45,7 +60,7 @@ export function openPlay({ worker, messages, source, scriptUrl, taps, chosen }) 
   const storage = pageStorage();
   const choice = new LevelChoice(document.querySelectorAll('#level input'), storage, (level) => games.choose(level),
     chosen);
-  const games = new Games(source, scriptUrl, choice.level);
+  const games = new Games(source, { worker: scriptUrl, terminal: terminalScript() }, choice.level);
   const played = games.first({ worker, messages }).play();
   followPointer(field, bar);
   keepKeyboard(field, bar);

@@ -24,7 +24,7 @@ export default [
     },
   },
   {
-    files: ['web/page/**/*.js', 'web/site/register_service_worker.js', 'bench/bare_terminal.mjs'],
+    files: ['web/page/**/*.js', 'web/site/register_service_worker.js', 'web/site/site_page.js', 'bench/bare_terminal.mjs'],
     languageOptions: { globals: { ...globals.browser } },
   },
   {

@@ -17,9 +17,10 @@
 // the page's parts marked for the site kept, and beside the page the
 // WebAssembly, the game's worker's script, its terminal's and the page's
 // module in files of their own, each named by its contents (contentName),
-// which the page fetches; the page's module by an import map that gives its integrity,
-// and with the service worker's registration (register_service_worker.js),
-// after the first frame.
+// which the page fetches; the page's module by an import map that gives
+// its integrity, and with what the site's page adds after the first frame
+// (site_page.js): the link to its web app manifest and the service
+// worker's registration.
 //
 // Usage: node make_page.js TEMPLATE GAME_SCRIPT GAME_WASM OUTPUT [--site]
 //
@@ -234,7 +235,7 @@ async function main() {
   const firstScreen = await recordFirstScreen(gameScript, gameWasm);
   const pageModule = await bundle(path.join(WEB, 'page/main.js'), {
     'tictactoe:first-screen': { contents: exported(Buffer.from(firstScreen).toString('latin1')) },
-    'tictactoe:page-extras': site ? { path: path.join(WEB, 'site/register_service_worker.js') } : { contents: '' },
+    'tictactoe:page-extras': site ? { path: path.join(WEB, 'site/site_page.js') } : { contents: '' },
     'tictactoe:emulated-screen': {
       contents: exported(site ? { file: `./${siteFile('screen', screen)}` } : { element: SCREEN_ELEMENT }),
     },

@@ -8,7 +8,8 @@
 // (tictactoe:first-screen, its bytes as latin1 text): the first game's
 // display takes it as shown, and every later screen is drawn into it. What
 // the page's build adds comes first (tictactoe:page-extras): on the site,
-// the service worker that keeps it for playing offline. The script of the
+// its web app manifest and the service worker that keeps it for playing
+// offline. The script of the
 // games' workers' terminal comes as the build gives it
 // (tictactoe:emulated-screen): the site's file of it ({ file }), or the
 // id of the one-file page's element that holds its text ({ element }).

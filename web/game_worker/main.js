@@ -20,10 +20,10 @@ function tell(kind, fields) {
 }
 
 // What the worker holds: the game's instance once it has started, whether
-// main was asked for, the game's read that waits for its input, and the
+// main was asked for, the game's read that waits for its input, the
 // computer's level last chosen on the page, where the terminal's script
-// is, and the terminal, which resolves once the page has
-// given its size and the terminal's script has run.
+// is, and the terminal, which resolves once the page has given its size
+// and the terminal's script has run.
 const state = { instance: null, mainAsked: false, inputArrived: null, level: null, terminal: null, screen: null };
 
 // Makes a new instance of the compiled module, with its runtime started,
@@ -125,9 +125,9 @@ function terminalPolicy() {
 
 // Runs the terminal's script, a classic one (which gives the module's
 // exports as tictactoeTerminal), from where the page has it (see
-// messages.js): its address; or where the browser lets no worker of a page
-// from disk read the page's blob: (Chromium), a blob: that the worker
-// makes of its text, which only WebKit refuses.
+// messages.js): its address; or, where the browser lets no worker of a
+// page from disk read the page's blob: (Chromium), a blob: that the worker
+// makes of its text (which WebKit, for its part, refuses).
 function runTerminal({ script, text }) {
   const trusted = terminalPolicy();
   try {

@@ -391,13 +391,15 @@ function fontPixels(tab) {
 const SLOWS_CPU = browserName === 'chrome' ? false : 'only Chromium\'s DevTools protocol slows the CPU down';
 
 // Returns a script that runs before the page's and makes each script that
-// the page makes for its workers, where the game runs, run code first.
+// the page makes for its workers, where the game runs, run code first, in
+// a block of its own: a worker runs its terminal's script after its own,
+// in the same scope.
 function inWorkers(code) {
   const wrap = (planted) => {
     const PageBlob = Blob;
     globalThis.Blob = class extends PageBlob {
       constructor(parts, options) {
-        super(options?.type === 'text/javascript' ? [planted, '\n', ...parts] : parts, options);
+        super(options?.type === 'text/javascript' ? [`{${planted}}`, '\n', ...parts] : parts, options);
       }
     };
   };

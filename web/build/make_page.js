@@ -6,8 +6,8 @@
 // worker (web/game_worker/main.js with the game's JavaScript) is bundled
 // too, and apart from it the module of the terminal that the worker
 // emulates (web/game_worker/emulated_screen.js, with xterm.js's headless
-// one), which the worker imports once the page has come, so that the
-// script that starts the game is small. The one-file page holds them, the
+// one), which the worker runs once the page's module has come, so that
+// the script that starts the game is small. The one-file page holds them, the
 // game's WebAssembly (compressed with gzip, in base64) and the page's
 // module's text, each in an element that the browser reads and does not
 // run, so that no script before the first paint carries them, and leaves

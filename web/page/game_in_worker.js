@@ -62,8 +62,9 @@ export class GameInWorker {
   // is given ({ worker, messages }), takes that worker, which the page's
   // start made with the messages that start the game and main in its
   // name, with the messages that it has sent so far, and sends it the
-  // level. The module that the worker compiled goes to compiled. Where its
-  // terminal's script is is scripts.terminal (see the message terminal).
+  // level. The module that the worker compiled goes to compiled;
+  // scripts.terminal says where its terminal's script is (see the message
+  // terminal).
   constructor(sending, scripts, compiled, level, begun = null) {
     this.begun = begun !== null;
     this.scripts = scripts;
@@ -179,10 +180,9 @@ export class GameInWorker {
 export class Games {
   // Makes games in workers that run the script of the game's worker at
   // scripts.worker, with their terminal's where scripts.terminal says (see
-  // the message terminal), from
-  // source, where the game's WebAssembly is (see
-  // web/game_worker/game_wasm.js), the computer at level until another is
-  // chosen.
+  // the message terminal), from source, where the game's WebAssembly is
+  // (see web/game_worker/game_wasm.js), the computer at level until
+  // another is chosen.
   constructor(source, scripts, level) {
     this.level = level;
     // The message that sends a game's worker the WebAssembly: where it is,

@@ -9,10 +9,10 @@
 // display takes it as shown, and every later screen is drawn into it. What
 // the page's build adds comes first (tictactoe:page-extras): on the site,
 // its web app manifest and the service worker that keeps it for playing
-// offline. The script of the
-// games' workers' terminal comes as the build gives it
-// (tictactoe:emulated-screen): the site's file of it ({ file }), or the
-// id of the one-file page's element that holds its text ({ element }).
+// offline. The script of the games' workers' terminal comes as the build
+// gives it (tictactoe:emulated-screen): the site's file of it ({ file }),
+// or the id of the one-file page's element that holds its text
+// ({ element }).
 import 'tictactoe:page-extras';
 import EMULATED_SCREEN from 'tictactoe:emulated-screen';
 import FIRST_SCREEN from 'tictactoe:first-screen';
@@ -38,7 +38,7 @@ function openLog(log) {
 
 // Returns where the script of the games' workers' terminal is, as the
 // message terminal gives it (web/game_worker/messages.js): the site's
-// file, or a blob: of the one-file page's element's text, and the text.
+// file; or a blob: of the one-file page's element's text, with the Blob.
 function terminalScript() {
   if (EMULATED_SCREEN.file !== undefined) {
     return { script: new URL(EMULATED_SCREEN.file, document.baseURI).href, text: null };

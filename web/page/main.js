@@ -54,13 +54,13 @@ function terminalScript() {
 // what is typed, those taps and the taps to come go to it. A click or a
 // tap anywhere leaves the keyboard with the game's entry field, but a
 // choice made with keys on the computer's level.
-export function openPlay({ worker, messages, source, scriptUrl, taps, chosen }) {
+export function openPlay({ worker, messages, source, scriptUrl, taps, early }) {
   const field = document.getElementById('entry');
   const bar = document.getElementById('bar');
   const score = document.getElementById('score');
   const storage = pageStorage();
   const choice = new LevelChoice(document.querySelectorAll('#level input'), storage, (level) => games.choose(level),
-    chosen);
+    early);
   const games = new Games(source, { worker: scriptUrl, terminal: terminalScript() }, choice.level);
   const played = games.first({ worker, messages }).play();
   followPointer(field, bar);

@@ -52,9 +52,9 @@ addEventListener('pointerdown', press);
 // The radio of the level that the player chose before the page's module
 // came, if any.
 const levels = byId('level');
-let chosen = null;
+let early = null;
 const choose = ({ target }) => {
-  chosen = target;
+  early = target;
 };
 levels.addEventListener('change', choose);
 
@@ -99,5 +99,5 @@ requestAnimationFrame(() => setTimeout(async () => {
   removeEventListener('click', keep);
   removeEventListener('pointerdown', press);
   levels.removeEventListener('change', choose);
-  page.openPlay({ worker, messages, source, scriptUrl, taps, chosen });
+  page.openPlay({ worker, messages, source, scriptUrl, taps, early });
 }, 0));

@@ -132,8 +132,8 @@ function hashSource(text) {
 // what the scripts load: the site's own files, or in the one-file page the
 // page's module, the game's worker and its terminal's script, each made
 // from its text (blob:). The addresses of the scripts that it starts come
-// from its own Trusted Types policies (web/page/trusted_script_url.js, and
-// the game's worker's for its terminal, web/game_worker/main.js).
+// from its own Trusted Types policies (web/page/trusted_script_url.js, which
+// the game's worker uses too for its terminal's).
 export function contentSecurityPolicy(html, site) {
   const hashes = (element, type = '') => Array.from(html.matchAll(new RegExp(`<${element}${type}>([^]*?)</${element}>`,
     'g')), ([, text]) => hashSource(text));

@@ -13,6 +13,7 @@
 import createTictactoe from 'tictactoe:game';
 import { FROM_GAME, TO_GAME, dispatch, message } from './messages.js';
 import { compileGame } from './game_wasm.js';
+import { scriptUrlPolicy } from '../page/trusted_script_url.js';
 
 // Sends the page the message of kind with fields.
 function tell(kind, fields) {
@@ -106,30 +107,13 @@ const HANDLERS = {
   draw: ({ text }) => withScreen((screen) => screen.write(text)),
 };
 
-// Returns a function that makes a script's address into one that the
-// browser runs where the page's policy keeps Trusted Types: by a policy of
-// the worker's, which takes an address of the worker's own origin or a
-// blob:, and refuses any other.
-function terminalPolicy() {
-  const policy = self.trustedTypes?.createPolicy('tictactoe-terminal', {
-    createScriptURL: (address) => {
-      const { protocol, origin } = new URL(address);
-      if (protocol !== 'blob:' && origin !== self.location.origin) {
-        throw new TypeError(`not a script of the page's own: ${address}`);
-      }
-      return address;
-    },
-  });
-  return (url) => (policy === undefined ? url : policy.createScriptURL(url));
-}
-
 // Runs the terminal's script, a classic one (which gives the module's
 // exports as tictactoeTerminal), from where the page has it (see
 // messages.js): its address; or, where the browser lets no worker of a
 // page from disk read the page's blob: (Chromium), a blob: that the worker
 // makes of its text (which WebKit, for its part, refuses).
 function runTerminal({ script, text }) {
-  const trusted = terminalPolicy();
+  const trusted = scriptUrlPolicy('tictactoe-terminal');
   try {
     importScripts(trusted(script));
   } catch (error) {
